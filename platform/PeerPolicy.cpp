@@ -227,3 +227,46 @@ QStringList LocalNetworks()
     }
     return v4 + v6;
 }
+
+namespace {
+
+// The host addresses of an IPv4 network of Prefix bits (a /31 has two, a /32 one).
+qint64 IPv4Hosts(int Prefix)
+{
+    if (Prefix >= 32) return 1;
+    if (Prefix == 31) return 2;
+    return (qint64(1) << (32 - std::max(0, Prefix))) - 2;
+}
+
+} // namespace
+
+tLocalPeerAddresses LocalPeerAddresses()
+{
+    tLocalPeerAddresses count;
+    const std::vector<tNetwork> networks = Networks();
+    QSet<QPair<quint32, int>> counted;
+    for (const tNetwork& n : networks) {
+        if (!n.Lan || n.Address.isLoopback()) continue;
+        if (n.Address.protocol() == QAbstractSocket::IPv6Protocol) {
+            count.IPv6 = true;
+            continue;
+        }
+        if (n.Address.protocol() != QAbstractSocket::IPv4Protocol) continue;
+        const int prefix = std::clamp(n.Prefix, 0, 32);
+        const quint32 mask = prefix == 0 ? 0u : ~0u << (32 - prefix);
+        if (!counted.contains({n.Address.toIPv4Address() & mask, prefix})) {
+            counted.insert({n.Address.toIPv4Address() & mask, prefix});
+            count.IPv4 += IPv4Hosts(prefix);
+        }
+        count.IPv4 -= 1; // this PC's own address in it
+    }
+    for (const QString& rule : qEnvironmentVariable("TGX_PEER_KINDS").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = rule.indexOf(QLatin1Char('='));
+        if (eq < 0 || rule.mid(eq + 1).trimmed().toLower() != QLatin1String("local")) continue;
+        const QPair<QHostAddress, int> subnet = QHostAddress::parseSubnet(rule.left(eq).trimmed());
+        if (subnet.first.protocol() == QAbstractSocket::IPv6Protocol) count.IPv6 = true;
+        if (subnet.first.protocol() == QAbstractSocket::IPv4Protocol) count.IPv4 += IPv4Hosts(subnet.second);
+    }
+    count.IPv4 = std::max<qint64>(0, count.IPv4);
+    return count;
+}

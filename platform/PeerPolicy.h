@@ -25,3 +25,12 @@ inline bool PeerAllowed(const QString& Address) { return ClassifyPeer(Address) !
 // excepted ("192.168.1.0/24", "fd00:1::/64"), IPv4 first: what a firewall rule opens a port to.
 QStringList LocalNetworks();
 
+// The addresses other PCs of the local networks may have: the host addresses of the local IPv4
+// networks, this PC's own excepted (and those of the local ranges of TGX_PEER_KINDS), and
+// whether a local network is an IPv6 one (whose addresses are past counting).
+struct tLocalPeerAddresses
+{
+    qint64 IPv4 = 0;
+    bool IPv6 = false;
+};
+tLocalPeerAddresses LocalPeerAddresses();

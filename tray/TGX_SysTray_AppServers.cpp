@@ -26,13 +26,35 @@ QString Shown(const QString& s) { return LogSafeText(s); }
 
 bool Is(const QString& s, const char* what) { return s.compare(QLatin1String(what), Qt::CaseInsensitive) == 0; }
 
+// The front end played a title of the library, or offered its discs.
+bool IsHouseholdAnswer(const QString& Body) { return Body == EmptyOkBody() || Body.startsWith(QStringLiteral("<Response status=\"selectoption\"")); }
+
 tTcpServerLimits TcpLimits(const tAppServerLimits& Limits)
 {
     tTcpServerLimits l;
     l.MaxConnections = Limits.MaxConnections;
     l.MaxPerPeer = Limits.MaxPerPeer;
     l.ReservedForThisPC = Limits.ReservedForThisPC;
+    l.MaxAtWork = Limits.MaxAtWork;
+    l.AtWorkKeptForKnown = Limits.AtWorkKeptForKnown;
     return l;
+}
+
+// One request per connection: the connection waits for its request line (without a thread),
+// then one step answers it and the connection ends.
+TTcpServer::tSteps AppSteps(const tAppServerLimits& Limits, std::function<void(TTcpConnection&)> Serve)
+{
+    TTcpServer::tSteps steps;
+    steps.Connected = [Limits](TTcpConnection& c) {
+        c.SetWriteTimeout(Limits.LineTimeoutMs);
+        c.AwaitLine(Limits.MaxLineBytes, Limits.LineTimeoutMs, Limits.LineTimeoutMs, Limits.LineTimeoutMs);
+        return true;
+    };
+    steps.Step = [Serve = std::move(Serve)](TTcpConnection& c) {
+        Serve(c);
+        return false;
+    };
+    return steps;
 }
 
 TTcpServer::tRefused Refusals(const tTrayOutput& Out, const TTcpServer* Server)
@@ -52,8 +74,8 @@ quint16 WMCPort() { return PortFromEnvironment("TGX_TSS_WMC_PORT", kWMCPort); }
 
 tAppServers::tAppServers(tActionEngine& Engine, std::function<QString(const QString&)> SendToFrontEnd, tTrayOutput Out,
     tAppServerLimits Limits)
-    : IdTCPServerMyMovies([this](TTcpConnection& c) { Serve(c, false); }, TcpLimits(Limits), Refusals(Out, &IdTCPServerMyMovies)),
-      IdTCPServerWMC([this](TTcpConnection& c) { Serve(c, true); }, TcpLimits(Limits), Refusals(Out, &IdTCPServerWMC)), engine_(Engine),
+    : IdTCPServerMyMovies(AppSteps(Limits, [this](TTcpConnection& c) { Serve(c, false); }), TcpLimits(Limits), Refusals(Out, &IdTCPServerMyMovies)),
+      IdTCPServerWMC(AppSteps(Limits, [this](TTcpConnection& c) { Serve(c, true); }), TcpLimits(Limits), Refusals(Out, &IdTCPServerWMC)), engine_(Engine),
       send_(std::move(SendToFrontEnd)), out_(std::move(Out)), limits_(Limits)
 {
 }
@@ -72,27 +94,30 @@ void tAppServers::Stop()
 
 void tAppServers::Serve(TTcpConnection& Connection, bool WMC)
 {
-    // The request line, whole within the time limit and the size cap; otherwise the
-    // connection closes without a reply.
+    // The request line is there, whole within the time limit and the size cap (the connection
+    // waited for it); otherwise the connection closed without a reply.
     QElapsedTimer clock;
     clock.start();
-    Connection.SetWriteTimeout(limits_.LineTimeoutMs);
     QByteArray line;
-    if (Connection.ReadLine(line, limits_.MaxLineBytes, limits_.LineTimeoutMs, limits_.LineTimeoutMs) != TTcpConnection::tRead::Ok)
-        return;
+    if (Connection.ReadLine(line, limits_.MaxLineBytes, 0, 0) != TTcpConnection::tRead::Ok) return;
     // The rest of the request (its header lines) is not read; what has arrived is dropped.
     QByteArray rest;
     for (int i = 0; i < 64 && Connection.ReadLine(rest, limits_.MaxLineBytes, 0) == TTcpConnection::tRead::Ok; ++i) {
     }
     while (!ready_ && !stopping_ && clock.elapsed() < limits_.LineTimeoutMs) SleepMs(10);
     if (!ready_ || stopping_) return;
-    // At work from here on: no newer peer is served in this connection's place.
-    Connection.SetIdle(false);
     const QString text = QString::fromUtf8(line);
-    const QByteArray reply = WMC ? IdTCPServerWMCExecute(text) : IdTCPServerMyMoviesExecute(text);
+    bool household = false;
+    const QByteArray reply = WMC ? IdTCPServerWMCExecute(text, &household) : IdTCPServerMyMoviesExecute(text);
     // The reply goes out within the line's time, however slowly the peer takes it.
     Connection.SetDeadline(limits_.LineTimeoutMs);
-    if (Connection.Write(reply)) (WMC ? IdTCPServerWMC : IdTCPServerMyMovies).RememberPeer(Connection.PeerAddress());
+    // A phone that was answered with the household's data (the front end played a title of
+    // the library, or offered its discs) is known on both ports from now on; a ping or a key
+    // makes no peer known.
+    if (Connection.Write(reply) && household) {
+        IdTCPServerWMC.RememberPeer(Connection.PeerAddress());
+        IdTCPServerMyMovies.RememberPeer(Connection.PeerAddress());
+    }
 }
 
 QByteArray tAppServers::IdTCPServerMyMoviesExecute(const QString& Line)
@@ -106,7 +131,7 @@ QByteArray tAppServers::IdTCPServerMyMoviesExecute(const QString& Line)
     return BuildHttpReply(EmptyOkBody());
 }
 
-QByteArray tAppServers::IdTCPServerWMCExecute(const QString& Line)
+QByteArray tAppServers::IdTCPServerWMCExecute(const QString& Line, bool* Household)
 {
     const QStringList items = ParseAppRequest(Line);
     const QString command = AppRequestValue(items, QStringLiteral("command"));
@@ -115,12 +140,14 @@ QByteArray tAppServers::IdTCPServerWMCExecute(const QString& Line)
     if (Is(command, "playmymoviestitle")) {
         out_.ToView(QStringLiteral("      MM: Play My Movies Title ") + kServerQuote + Shown(wsid) + kServerQuote);
         body = PlayTitle(command, wsid);
+        if (Household) *Household = IsHouseholdAnswer(body);
         out_.ToView(QStringLiteral("        Sending to My Movies App: ") + kServerQuote + Shown(body) + kServerQuote);
     } else if (Is(command, "playmymoviesdisc")) {
         const QString disc = AppRequestValue(items, QStringLiteral("discid"));
         out_.ToView(QStringLiteral("        MM: Play My Movies Disc ") + kServerQuote + Shown(disc) + kServerQuote + QStringLiteral(", Title ") + kServerQuote +
             Shown(wsid) + kServerQuote);
         body = PlayDisc(command, wsid, disc);
+        if (Household) *Household = IsHouseholdAnswer(body);
         out_.ToView(QStringLiteral("        Sending to My Movies App: ") + kServerQuote + Shown(body) + kServerQuote);
     } else if (Is(command, "sendkey")) {
         QString key = AppRequestValue(items, QStringLiteral("key"));

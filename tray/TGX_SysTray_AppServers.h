@@ -4,9 +4,11 @@
 // go to the front end over its mailslot, and remote keys, which run as remote buttons. One
 // request per connection, each served on a thread of its own; view lines reach the log view
 // through its thread. Only peers of this PC and its local networks are served; others are
-// refused with a view line and a log line. A phone that was answered before is a known peer:
-// when strangers hold the places, it is served in place of one of their idle connections
-// (platform/TcpServer.h).
+// refused with a view line and a log line. Every address of the local networks may hold a few
+// connections, and one that waits for its request line holds no thread (platform/TcpServer.h).
+// A phone whose play request the front end answered (a title of the library) is a known peer:
+// threads are kept for it, and when the places run short it is served in place of a
+// stranger's idle connection.
 #include "platform/TcpServer.h"
 #include "tray/TGX_SysTray_Output.h"
 
@@ -31,9 +33,11 @@ struct tAppServerLimits
 {
     qsizetype MaxLineBytes = 8 * 1024; // a longer request line closes the connection unanswered
     int LineTimeoutMs = 10000;         // the whole request line must arrive within this
-    int MaxConnections = 16;           // per port; further connections are closed at once
-    int MaxPerPeer = 4;                // connections from one address at once, per port
-    int ReservedForThisPC = 2;         // of MaxConnections, places only this PC may take
+    int MaxConnections = 0;            // per port; 0: MaxPerPeer for every address of the local networks
+    int MaxPerPeer = 4;                // connections from one address of another PC at once, per port
+    int ReservedForThisPC = 2;         // places only this PC may take
+    int MaxAtWork = 16;                // requests being answered at once, per port (a thread each)
+    int AtWorkKeptForKnown = 4;        // of them, those only this PC and known phones may take
     int FocusChecks = 200;             // checks for the front end in front, FocusCheckMs apart
     int FocusCheckMs = 50;
     int SettleSteps = 100; // then this many steps of SettleStepMs in any case
@@ -60,7 +64,8 @@ public:
 
     // The reply to one request line on each port (the view lines and actions included).
     QByteArray IdTCPServerMyMoviesExecute(const QString& Line);
-    QByteArray IdTCPServerWMCExecute(const QString& Line);
+    // *Household: the front end answered a play request (a title of the library).
+    QByteArray IdTCPServerWMCExecute(const QString& Line, bool* Household = nullptr);
 
     TTcpServer IdTCPServerMyMovies;
     TTcpServer IdTCPServerWMC;

@@ -24,10 +24,11 @@ struct TSyncServer::tClient
 {
     TTcpConnection& Connection;
     QString ClientID;
-    QElapsedTimer Life;  // since the connection was accepted
-    bool Known = false;  // this PC, or a peer that completed a conversation before
-    bool Spoke = false;  // a whole line came
-    bool Merged = false; // an upload brought watch events: the push to My Movies is due
+    QElapsedTimer Life;    // since the connection was accepted
+    bool Known = false;    // this PC, or a peer that synced before
+    bool Spoke = false;    // a whole line came
+    bool Uploaded = false; // its user-database upload was taken
+    bool Merged = false;   // an upload brought watch events: the push to My Movies is due
 
     bool send(const QString& line) { return Connection.Write(line.toLatin1() + "\r\n"); }
     bool sendStream(const QByteArray& bytes)
@@ -107,7 +108,13 @@ TSyncServer::TSyncServer(QString Greeting, tSyncServerHooks Hooks, tSyncServerLi
     tcp.MaxConnections = limits_.MaxConnections;
     tcp.MaxPerPeer = limits_.MaxPerPeer;
     tcp.ReservedForThisPC = limits_.ReservedForThisPC;
-    tcp_ = std::make_unique<TTcpServer>([this](TTcpConnection& c) { serve(c); }, tcp, [](const QString& Peer, const QString& Reason) {
+    tcp.MaxAtWork = limits_.MaxAtWork;
+    tcp.AtWorkKeptForKnown = limits_.AtWorkKeptForKnown;
+    TTcpServer::tSteps steps;
+    steps.Connected = [this](TTcpConnection& c) { return connected(c); };
+    steps.Step = [this](TTcpConnection& c) { return step(c); };
+    steps.Ended = [this](TTcpConnection& c) { ended(c); };
+    tcp_ = std::make_unique<TTcpServer>(std::move(steps), tcp, [](const QString& Peer, const QString& Reason) {
         const QString line = QStringLiteral("[REFUSED] Connection from ") + Peer + QStringLiteral(": ") + Reason;
         ConsoleLine(line);
         WriteDebugLog(ConsoleText(line)); });
@@ -119,8 +126,9 @@ int TSyncServer::within(const tClient& Client, int Ms) const
     return int(std::min<qint64>(Ms < 0 ? INT_MAX : Ms, left));
 }
 
-void TSyncServer::conversed(tClient& Client)
+void TSyncServer::synced(tClient& Client)
 {
+    if (!Client.Uploaded) return;
     Client.Known = true;
     tcp_->RememberPeer(Client.Connection.PeerAddress());
 }
@@ -144,26 +152,65 @@ quint16 TSyncServer::DefaultPort()
     return ok && port > 0 && port < 65536 ? quint16(port) : quint16(1031);
 }
 
-void TSyncServer::serve(TTcpConnection& Connection)
+std::shared_ptr<TSyncServer::tClient> TSyncServer::clientOf(TTcpConnection& Connection)
 {
-    tClient client{Connection, Connection.PeerAddress() + QLatin1Char(':') + QString::number(Connection.PeerPort()), {}};
-    client.Life.start();
-    client.Known = Connection.PeerKind() == tPeerKind::ThisPC || tcp_->KnownPeer(Connection.PeerAddress());
+    const auto* client = std::any_cast<std::shared_ptr<tClient>>(&Connection.Context);
+    return client ? *client : nullptr;
+}
+
+bool TSyncServer::connected(TTcpConnection& Connection)
+{
+    auto client = std::make_shared<tClient>(tClient{Connection, Connection.PeerAddress() + QLatin1Char(':') + QString::number(Connection.PeerPort()), {}});
+    client->Life.start();
+    client->Known = Connection.PeerKind() == tPeerKind::ThisPC || tcp_->KnownPeer(Connection.PeerAddress());
+    Connection.Context = client;
     Connection.SetWriteTimeout(limits_.StallMs);
     // Reading and sending alike end with the conversation's time.
     Connection.SetDeadline(limits_.ConversationMs);
+    IdTCPServerConnect(*client);
+    return awaitNext(*client);
+}
+
+bool TSyncServer::step(TTcpConnection& Connection)
+{
+    const auto client = clientOf(Connection);
+    if (!client) return false;
     try {
-        IdTCPServerConnect(client);
-        while (IdTCPServerExecute(client)) {
-        }
+        if (!IdTCPServerExecute(*client)) return false;
     } catch (const std::exception& e) {
         // A step that fails ends this connection only.
-        WriteDebugLog(FormatFault(QStringLiteral("IdTCPServerExecute"), e) + QStringLiteral(" (Client ") + client.ClientID + QLatin1Char(')'));
+        WriteDebugLog(FormatFault(QStringLiteral("IdTCPServerExecute"), e) + QStringLiteral(" (Client ") + client->ClientID + QLatin1Char(')'));
+        return false;
     }
-    if (within(client, -1) <= 0)
-        ConsoleLine(QStringLiteral("[ERROR]  Client ") + client.ClientID + QStringLiteral(" reached the time limit of a connection"));
-    Connection.Shutdown();
-    IdTCPServerDisconnect(client);
+    return awaitNext(*client);
+}
+
+void TSyncServer::ended(TTcpConnection& Connection)
+{
+    const auto client = clientOf(Connection);
+    if (!client) return;
+    if (within(*client, -1) <= 0)
+        ConsoleLine(QStringLiteral("[ERROR]  Client ") + client->ClientID + QStringLiteral(" reached the time limit of a connection"));
+    IdTCPServerDisconnect(*client);
+}
+
+bool TSyncServer::awaitNext(tClient& Client)
+{
+    if (within(Client, -1) <= 0) return false;
+    TSessionID session;
+    if (sessions_.Get(Client.ClientID, session) && (session.ReceivingUpgrade || session.ReceivingUpdates)) {
+        // An upload follows its ready line at once.
+        Client.Connection.AwaitBytes(within(Client, limits_.StallMs));
+        return true;
+    }
+    // A peer may think before its next line, but once a line starts it must end within a few
+    // seconds: a byte now and then holds no place. A new peer's first line must have come
+    // within a few seconds of its connect (front ends send theirs at once). Whoever the peer
+    // is, a connection silent for the idle time ends.
+    const int firstLeft = Client.Spoke || Client.Known ? -1 : int(std::max<qint64>(0, limits_.FirstLineMs - Client.Life.elapsed()));
+    const int idle = firstLeft < 0 ? within(Client, limits_.IdleMs) : std::min(within(Client, limits_.IdleMs), firstLeft);
+    Client.Connection.AwaitLine(limits_.MaxLineBytes, idle, within(Client, limits_.LineMs), firstLeft);
+    return true;
 }
 
 void TSyncServer::IdTCPServerConnect(tClient& Client)
@@ -191,17 +238,9 @@ bool TSyncServer::IdTCPServerExecute(tClient& Client)
     }
     if (session.ReceivingUpgrade) return receiveUpgrade(Client);
     if (session.ReceivingUpdates) return receiveUserDB(Client);
-    // A peer may think before its next line, but once a line starts it must end within a few
-    // seconds: a byte now and then holds no place. A new peer's first line must have come
-    // within a few seconds of its connect (front ends send theirs at once).
-    const int firstLeft = Client.Spoke || Client.Known ? INT_MAX : int(std::max<qint64>(0, limits_.FirstLineMs - Client.Life.elapsed()));
-    const int idle = std::min(within(Client, limits_.IdleMs), firstLeft);
-    Client.Connection.SetIdle(true);
-    if ((idle > 0 ? Client.Connection.WaitForData(idle) : TTcpConnection::tRead::TimedOut) != TTcpConnection::tRead::Ok) return false;
+    // The whole line is there (the connection waited for it without a thread).
     QByteArray line;
-    const int lineMs = std::min(within(Client, limits_.LineMs), Client.Spoke || Client.Known ? INT_MAX : int(std::max<qint64>(0, limits_.FirstLineMs - Client.Life.elapsed())));
-    if (Client.Connection.ReadLine(line, limits_.MaxLineBytes, lineMs, lineMs) != TTcpConnection::tRead::Ok) return false;
-    Client.Connection.SetIdle(false);
+    if (Client.Connection.ReadLine(line, limits_.MaxLineBytes, 0, 0) != TTcpConnection::tRead::Ok) return false;
     Client.Spoke = true;
     return handleLine(Client, line);
 }
@@ -253,9 +292,7 @@ bool TSyncServer::handleLine(tClient& Client, const QByteArray& Line)
             QMutexLocker lock(&DatabaseLock);
             value = L == QLatin1String("SendUsername") ? TGXME.MovieDB.ShareUsername : TGXME.MovieDB.SharePassword;
         }
-        if (!Client.send((L == QLatin1String("SendUsername") ? QStringLiteral("UN=") : QStringLiteral("PW=")) + value)) return false;
-        conversed(Client);
-        return true;
+        return Client.send((L == QLatin1String("SendUsername") ? QStringLiteral("UN=") : QStringLiteral("PW=")) + value);
     }
     const tRequest request = ParseRequestLine(L); // raises on a line that is no request
     ConsoleLine(QStringLiteral("Client is requesting:  ") + request.Name);
@@ -276,7 +313,7 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
     if (Request == QLatin1String("UpdateUserDB")) {
         ConsoleLine(QStringLiteral("Sending User DB"));
         if (!Client.send(QStringLiteral("SendingUserDB")) || !Client.sendStream(encode(snapshotOf(TGXME.MovieDB.UserDB), cUserDBVersion))) return false;
-        conversed(Client);
+        synced(Client);
         return true;
     }
     if (Request == QLatin1String("UpdateMovieDB")) {
@@ -312,7 +349,7 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
         ConsoleLine((full ? QStringLiteral("File Ready - Sending Full Export (") : QStringLiteral("File Ready - Sending Changes (")) +
             QString::number(bytes.size()) + QStringLiteral(" Bytes)"));
         if (!Client.sendStream(bytes)) return false;
-        conversed(Client);
+        synced(Client);
         return true;
     }
     return true; // an unknown request: no answer, the connection stays
@@ -321,7 +358,6 @@ bool TSyncServer::handleRequest(tClient& Client, const QString& Request, const Q
 bool TSyncServer::receiveUserDB(tClient& Client)
 {
     QByteArray head;
-    Client.Connection.SetIdle(true);
     if (Client.Connection.ReadExact(head, 4, within(Client, limits_.StallMs)) != TTcpConnection::tRead::Ok) return false;
     const qint32 count = qFromBigEndian<qint32>(head.constData());
     const QString what = QStringLiteral("User DB upload");
@@ -337,7 +373,6 @@ bool TSyncServer::receiveUserDB(tClient& Client)
         if (share.Refusal() != TUploadBudget::tTake::Ok) return refuseUpload(Client, what, share.RefusalText());
         return false;
     }
-    Client.Connection.SetIdle(false);
     ConsoleLine(QStringLiteral("Received UserDB Update File from Client"));
     file.seek(0);
     const QByteArray bytes = file.readAll();
@@ -372,9 +407,8 @@ bool TSyncServer::receiveUserDB(tClient& Client)
     }
     if (!saved) return refuseUpload(Client, what, QStringLiteral("not saved (see the fault above): the front end keeps its changes"));
     sessions_.SetReceivingUpdates(Client.ClientID, false);
-    if (!answerReadiness(Client)) return false;
-    conversed(Client);
-    return true;
+    Client.Uploaded = true;
+    return answerReadiness(Client);
 }
 
 bool TSyncServer::refuseUpload(tClient& Client, const QString& What, const QString& Reason)
@@ -398,7 +432,6 @@ bool TSyncServer::refuseUpgrade(tClient& Client, const QString& Reason)
 bool TSyncServer::receiveUpgrade(tClient& Client)
 {
     QByteArray nameLine;
-    if (Client.Connection.WaitForData(within(Client, limits_.StallMs)) != TTcpConnection::tRead::Ok) return false;
     const int lineMs = within(Client, limits_.LineMs);
     if (Client.Connection.ReadLine(nameLine, limits_.MaxLineBytes, lineMs, lineMs) != TTcpConnection::tRead::Ok) return false;
     const QString name = LineText(nameLine);
@@ -424,12 +457,10 @@ bool TSyncServer::receiveUpgrade(tClient& Client)
         hash.addData(QByteArrayView(data, size));
         return fresh->write(data, size) == size;
     };
-    Client.Connection.SetIdle(true);
     if (Client.Connection.ReadStream(count, within(Client, limits_.StallMs), within(Client, -1), sink) != TTcpConnection::tRead::Ok) {
         if (share.Refusal() != TUploadBudget::tTake::Ok) return refuseUpgrade(Client, share.RefusalText());
         return false;
     }
-    Client.Connection.SetIdle(false);
     ConsoleLine(QStringLiteral("Received Updated ") + name + QStringLiteral(" from Client: ") + QString::number(count) + QStringLiteral(" Bytes)"));
 
     const QString digest = QString::fromLatin1(hash.result().toHex());

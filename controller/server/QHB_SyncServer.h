@@ -18,11 +18,14 @@
 // During a full export (and the first export ever, which builds the library) every request is
 // answered "Busy". Any other request gets no answer. Uploads are received into owner-only temporary files
 // (hashed as they arrive), never into memory; only peers of this PC and its local networks
-// are served (platform/PeerPolicy.h), and refused peers are logged. A new peer says what it
-// wants within a few seconds of connecting; a peer that completed a conversation before (a
-// known one) is preferred when places or upload room run short (platform/TcpServer.h,
-// controller/server/QHB_UploadBudget.h). An upload whose merge cannot be saved is refused,
-// so the front end keeps its changes and sends them again.
+// are served (platform/PeerPolicy.h), and refused peers are logged. Every address of the local
+// networks may hold a few connections, and a connection that waits for its peer holds no
+// thread (platform/TcpServer.h). A new peer says what it wants within a few seconds of
+// connecting, and any peer silent for two minutes is disconnected. A peer that synced (its
+// upload taken, then a database sent to it) is known to the household from then on: it is
+// preferred when threads or upload room run short (controller/server/QHB_UploadBudget.h);
+// a request for the share's credentials alone makes no peer known. An upload whose merge
+// cannot be saved is refused, so the front end keeps its changes and sends them again.
 #include "controller/server/QHB_Sessions.h"
 #include "controller/server/QHB_UploadBudget.h"
 #include "platform/TcpServer.h"
@@ -49,9 +52,11 @@ struct tSyncServerLimits
     int IdleMs = 120 * 1000;                             // a peer silent this long between lines is disconnected
     int StallMs = 30 * 1000;                             // a stream that stops this long is dropped
     int ConversationMs = 30 * 60 * 1000;                 // a connection's whole life
-    int MaxConnections = 64;
-    int MaxPerPeer = 8;        // connections from one address at once
-    int ReservedForThisPC = 8; // of MaxConnections, places only this PC may take
+    int MaxConnections = 0;                              // all at once; 0: MaxPerPeer for every address of the local networks
+    int MaxPerPeer = 4;                                  // connections from one address of another PC at once
+    int ReservedForThisPC = 8;                           // places only this PC may take
+    int MaxAtWork = 64;                                  // requests and uploads being served at once (a thread each)
+    int AtWorkKeptForKnown = 16;                         // of them, those only this PC and known peers may take
 };
 
 // What the server asks of the rest of the program.
@@ -92,7 +97,11 @@ public:
 
 private:
     struct tClient;
-    void serve(TTcpConnection& Connection);
+    static std::shared_ptr<tClient> clientOf(TTcpConnection& Connection);
+    bool connected(TTcpConnection& Connection); // the conversation's steps (platform/TcpServer.h)
+    bool step(TTcpConnection& Connection);
+    void ended(TTcpConnection& Connection);
+    bool awaitNext(tClient& Client); // says what the connection waits for next
     void IdTCPServerConnect(tClient& Client);
     bool IdTCPServerExecute(tClient& Client); // false: the connection ends
     void IdTCPServerDisconnect(tClient& Client);
@@ -108,8 +117,9 @@ private:
     bool refuseUpload(tClient& Client, const QString& What, const QString& Reason);
     // Time left of Ms within the conversation's bound.
     int within(const tClient& Client, int Ms) const;
-    // The client's peer completed a conversation: it is a known peer from now on.
-    void conversed(tClient& Client);
+    // A database was sent to the client: when its upload was taken before, it synced, and its
+    // peer is known from now on.
+    void synced(tClient& Client);
 
     QString greeting_;
     tSyncServerHooks hooks_;

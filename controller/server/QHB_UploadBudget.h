@@ -1,9 +1,9 @@
 #pragma once
 // The bytes of uploads being received at once: taken as they arrive (a peer that announces a
 // large upload and sends little holds little) and given back when the upload is done with.
-// One peer address holds at most its own share, and part of the whole is kept for peers that
-// completed a conversation before (the household's front ends), so strangers uploading from
-// a few addresses can neither fill it nor keep a known front end's upload out.
+// One peer address holds at most its own share, and part of the whole is kept for this PC and
+// the peers the household knows (front ends that synced), so strangers uploading from a few
+// addresses can neither fill it nor keep a known front end's upload out.
 #include <QString>
 
 #include <map>

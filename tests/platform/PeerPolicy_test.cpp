@@ -238,7 +238,13 @@ TEST(TcpServer, StreamsArriveInPiecesAndAStalledWriteEnds)
 // When the places are taken, a new peer is served in place of an idle connection of an address
 // that holds more than one connection more than the newcomer's would, or, when the newcomer is a
 // known peer, of an unknown one; connections at work are never ended.
-TEST(PeerPolicy, IdleConnectionsMakeRoomForFairSharesAndKnownPeers)
+// Both with a handler for each whole connection (which says when it waits) and with steps
+// (whose connections wait between them).
+class IdleConnections : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(IdleConnections, MakeRoomForFairSharesAndKnownPeers)
 {
     ScopedPeerKinds rules("127.0.1.0/24=local");
     QMutex lock;
@@ -246,19 +252,29 @@ TEST(PeerPolicy, IdleConnectionsMakeRoomForFairSharesAndKnownPeers)
     tTcpServerLimits limits;
     limits.MaxConnections = 4;
     limits.MaxPerPeer = 3;
-    TTcpServer server(
-        [](TTcpConnection& c) {
-            c.Write("hi\r\n");
-            QByteArray line;
-            if (c.ReadLine(line, 100, 60000) != TTcpConnection::tRead::Ok) return; // idle: waits for its request
-            c.SetIdle(false);
-            c.ReadLine(line, 100, 60000); // at work until the peer ends it or Stop
-        },
-        limits,
-        [&](const QString& peer, const QString& why) {
-            QMutexLocker l(&lock);
-            refused << peer + ": " + why;
-        });
+    const auto onRefused = [&](const QString& peer, const QString& why) {
+        QMutexLocker l(&lock);
+        refused << peer + ": " + why;
+    };
+    TTcpServer::tSteps steps;
+    steps.Connected = [](TTcpConnection& c) {
+        c.AwaitLine(100, 60000, 60000); // idle: waits for its request
+        return c.Write("hi\r\n");
+    };
+    steps.Step = [](TTcpConnection& c) {
+        QByteArray line;
+        c.ReadLine(line, 100, 0);
+        c.ReadLine(line, 100, 60000); // at work until the peer ends it or Stop
+        return false;
+    };
+    const auto whole = [](TTcpConnection& c) {
+        c.Write("hi\r\n");
+        QByteArray line;
+        if (c.ReadLine(line, 100, 60000) != TTcpConnection::tRead::Ok) return; // idle: waits for its request
+        c.SetIdle(false);
+        c.ReadLine(line, 100, 60000); // at work until the peer ends it or Stop
+    };
+    TTcpServer server = GetParam() ? TTcpServer(steps, limits, onRefused) : TTcpServer(whole, limits, onRefused);
     ASSERT_TRUE(server.Listen(0));
     const auto refusedText = [&] {
         QMutexLocker l(&lock);
@@ -299,6 +315,8 @@ TEST(PeerPolicy, IdleConnectionsMakeRoomForFairSharesAndKnownPeers)
     EXPECT_FALSE(connect("127.0.1.6")) << refusedText();
     server.Stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(PeerPolicy, IdleConnections, ::testing::Values(false, true), [](const auto& info) { return info.param ? "InSteps" : "WholeHandler"; });
 
 // The networks of tunnels are not local networks, also those of tunnels that look like Ethernet
 // (a tap device, VXLAN): in a network namespace of the test's own with a tun, a tap and a VXLAN
@@ -351,4 +369,60 @@ TEST(PeerPolicy, TunnelsOfEveryKindAreNoLocalNetworks)
     ASSERT_TRUE(joined);
     EXPECT_TRUE(networks.contains("10.215.1.0/24")) << networks.join(' ').toStdString();
     for (const QString& tunnel : made) EXPECT_FALSE(networks.contains(tunnel)) << tunnel.toStdString() << ": " << networks.join(' ').toStdString();
+}
+
+// The addresses other PCs of the local networks may have: the hosts of the test's local range
+// (a /24: 254) on top of those of this PC's own networks.
+TEST(PeerPolicy, TheLocalNetworksAddressesAreCounted)
+{
+    const tLocalPeerAddresses own = LocalPeerAddresses();
+    ScopedPeerKinds rules("127.0.1.0/24=local;127.0.2.0/30=local;127.0.0.2/32=outside");
+    const tLocalPeerAddresses withRules = LocalPeerAddresses();
+    EXPECT_EQ(withRules.IPv4 - own.IPv4, 254 + 2);
+    EXPECT_EQ(withRules.IPv6, own.IPv6);
+    // A server's places follow: a few for every address, and the places of this PC.
+    tTcpServerLimits limits;
+    limits.MaxPerPeer = 3;
+    limits.ReservedForThisPC = 5;
+    TTcpServer server([](TTcpConnection&) {}, limits);
+    const qint64 v4 = std::min<qint64>(tTcpServerLimits::kMaxLocalPlaces, 3 * withRules.IPv4);
+    EXPECT_EQ(server.Places(), 5 + v4 + (withRules.IPv6 ? tTcpServerLimits::kIPv6Places : 0));
+}
+
+// With the places the local networks make, 60 addresses each holding their four idle
+// connections take no place from a 61st address or from this PC; a fifth from one address is
+// refused. The connections that wait hold no thread.
+TEST(PeerPolicy, EveryAddressOfTheLocalNetworksHoldsItsShare)
+{
+    ScopedPeerKinds rules("127.0.1.0/24=local");
+    QMutex lock;
+    QStringList refused;
+    tTcpServerLimits limits;
+    limits.MaxPerPeer = 4;
+    limits.ReservedForThisPC = 2;
+    TTcpServer::tSteps steps;
+    steps.Connected = [](TTcpConnection& c) {
+        c.AwaitLine(100, 120000, 5000);
+        return c.Write("hi\r\n");
+    };
+    steps.Step = [](TTcpConnection&) { return false; };
+    TTcpServer server(steps, limits, [&](const QString& peer, const QString& why) {
+        QMutexLocker l(&lock);
+        refused << peer + ": " + why;
+    });
+    ASSERT_TRUE(server.Listen(0));
+    ASSERT_GE(server.Places(), 4 * 254 + 2);
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int a = 1; a <= 60; ++a)
+        for (int i = 0; i < 4; ++i) {
+            held.push_back(std::make_unique<QTcpSocket>());
+            ASSERT_TRUE(Greeted(*held.back(), QStringLiteral("127.0.1.%1").arg(a), server.Port())) << a;
+        }
+    QTcpSocket fifth, newcomer, thisPC;
+    EXPECT_FALSE(Greeted(fifth, "127.0.1.7", server.Port()));
+    EXPECT_TRUE(Greeted(newcomer, "127.0.1.200", server.Port()));
+    EXPECT_TRUE(Greeted(thisPC, "127.0.0.1", server.Port()));
+    EXPECT_EQ(server.ConnectionCount(), 242);
+    QMutexLocker l(&lock);
+    EXPECT_EQ(refused, QStringList{"127.0.1.7: too many connections from this address"});
 }

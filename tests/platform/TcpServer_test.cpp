@@ -1,21 +1,39 @@
-// The blocking TCP server: lines and exact reads with their limits, the connection cap, Stop
-// waking blocked handlers; and the prompt of a program without a display.
+// The TCP server: lines and exact reads with their limits, the connection cap, Stop waking
+// blocked handlers; conversations in steps whose waiting connections hold no thread, end when
+// silent, and a reader that takes nothing reset; and the prompt of a program without a display.
 #include "platform/HeadlessPrompt.h"
 #include "platform/TcpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+// A blocking connection to Port on 127.0.0.1, with a receive buffer of ReceiveBuffer bytes when
+// given (a reader that takes little); -1 when it failed.
+int ConnectLoopback(quint16 Port, int ReceiveBuffer = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ReceiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ReceiveBuffer, sizeof ReceiveBuffer);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(Port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
 
 bool WaitFor(const std::function<bool()>& pred, int ms = 10000)
 {
@@ -221,15 +239,8 @@ TEST(TcpServer, TheDeadlineEndsAWriteToASlowReader)
         },
         2);
     ASSERT_TRUE(server.Listen(0));
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ConnectLoopback(server.Port(), 4096);
     ASSERT_GE(fd, 0);
-    const int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(server.Port());
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     // 2 KB every 50 ms: always some progress, never the whole reply.
     QElapsedTimer t;
     t.start();
@@ -243,4 +254,274 @@ TEST(TcpServer, TheDeadlineEndsAWriteToASlowReader)
     EXPECT_FALSE(wrote);
     EXPECT_LT(tookMs, 10000);
     server.Stop();
+}
+
+namespace {
+
+// The threads of this process now.
+int ThreadsOfThisProcess()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
+// A server that greets, then echoes each line in brackets; its connections wait for their
+// peers' lines without threads.
+TTcpServer::tSteps EchoSteps(int IdleMs, std::atomic<int>* Ended = nullptr)
+{
+    TTcpServer::tSteps steps;
+    steps.Connected = [IdleMs](TTcpConnection& c) {
+        c.AwaitLine(100, IdleMs, 2000);
+        return c.Write("hi\r\n");
+    };
+    steps.Step = [IdleMs](TTcpConnection& c) {
+        QByteArray line;
+        if (c.ReadLine(line, 100, 0) != TTcpConnection::tRead::Ok) return false;
+        c.AwaitLine(100, IdleMs, 2000);
+        return c.Write("[" + line + "]\r\n");
+    };
+    steps.Ended = [Ended](TTcpConnection&) {
+        if (Ended) ++*Ended;
+    };
+    return steps;
+}
+
+// A connection's next line from Fd (blocking up to 10 s); empty when closed or none came.
+QByteArray LineFrom(int Fd)
+{
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    char c;
+    while (t.elapsed() < 10000) {
+        pollfd p{Fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        if (::recv(Fd, &c, 1, 0) != 1) return got;
+        if (c == '\n') return got;
+        got += c;
+    }
+    return got;
+}
+
+} // namespace
+
+// 300 connections that wait for their peers hold no thread each; each is still answered line
+// by line, and a pipelined pair of lines gets both answers.
+TEST(TcpServer, ConnectionsThatWaitHoldNoThread)
+{
+    tTcpServerLimits limits;
+    limits.MaxConnections = 400;
+    limits.MaxAtWork = 8;
+    TTcpServer server(EchoSteps(60000), limits);
+    ASSERT_TRUE(server.Listen(0));
+    const int before = ThreadsOfThisProcess();
+    std::vector<int> fds;
+    for (int i = 0; i < 300; ++i) {
+        const int fd = ConnectLoopback(server.Port());
+        ASSERT_GE(fd, 0);
+        fds.push_back(fd);
+        ASSERT_EQ(LineFrom(fd), "hi\r");
+    }
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 300 && ThreadsOfThisProcess() <= before + 8; }))
+        << ThreadsOfThisProcess() << " threads, " << before << " before";
+    for (size_t i = 0; i < fds.size(); i += 7) {
+        const QByteArray request = "line " + QByteArray::number(int(i)) + "\r\nmore\r\n";
+        ASSERT_EQ(::send(fds[i], request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+        EXPECT_EQ(LineFrom(fds[i]), "[line " + QByteArray::number(int(i)) + "]\r");
+        EXPECT_EQ(LineFrom(fds[i]), "[more]\r");
+    }
+    for (int fd : fds) ::close(fd);
+    EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0; }));
+    server.Stop();
+}
+
+// A connection silent for its idle time is ended whoever the peer is (here this PC), its end
+// runs once; a line begun must end within its time; Stop ends the connections that wait.
+TEST(TcpServer, SilentAndSlowConnectionsEndAndStopEndsTheRest)
+{
+    std::atomic<int> ended{0};
+    tTcpServerLimits limits;
+    limits.MaxConnections = 8;
+    TTcpServer server(EchoSteps(400, &ended), limits);
+    ASSERT_TRUE(server.Listen(0));
+    const int silent = ConnectLoopback(server.Port());
+    ASSERT_EQ(LineFrom(silent), "hi\r");
+    const int slow = ConnectLoopback(server.Port());
+    ASSERT_EQ(LineFrom(slow), "hi\r");
+    QElapsedTimer t;
+    t.start();
+    // A byte now and then: the line's 2 s end it, not the idle time.
+    bool slowClosed = false;
+    while (!slowClosed && t.elapsed() < 10000) {
+        ::send(slow, "x", 1, MSG_NOSIGNAL);
+        QThread::msleep(100);
+        char c;
+        slowClosed = ::recv(slow, &c, 1, MSG_DONTWAIT) == 0;
+    }
+    EXPECT_TRUE(slowClosed);
+    EXPECT_GE(t.elapsed(), 1500);
+    char c;
+    EXPECT_EQ(::recv(silent, &c, 1, MSG_DONTWAIT), 0); // ended long before
+    EXPECT_TRUE(WaitFor([&] { return ended == 2 && server.ConnectionCount() == 0; }));
+    ::close(silent);
+    ::close(slow);
+
+    TTcpServer held(EchoSteps(60000, &ended), limits);
+    ASSERT_TRUE(held.Listen(0));
+    const int waiting = ConnectLoopback(held.Port());
+    ASSERT_EQ(LineFrom(waiting), "hi\r");
+    held.Stop();
+    EXPECT_EQ(ended, 3);
+    EXPECT_EQ(::recv(waiting, &c, 1, 0), 0);
+    ::close(waiting);
+}
+
+namespace {
+
+// The sockets of /proc/net/tcp and tcp6 whose local port is Port and remote port is not 0 (the
+// server's ends of its connections), with the bytes each still has to send.
+QList<qint64> ServerEndsOf(quint16 Port)
+{
+    QList<qint64> queues;
+    for (const char* file : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(QString::fromLatin1(file));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines[i].simplified().split(' ');
+            if (fields.size() < 5) continue;
+            const quint16 local = quint16(fields[1].split(':').last().toUInt(nullptr, 16));
+            const quint16 remote = quint16(fields[2].split(':').last().toUInt(nullptr, 16));
+            if (local == Port && remote != 0) queues << fields[4].split(':').first().toLongLong(nullptr, 16);
+        }
+    }
+    return queues;
+}
+
+} // namespace
+
+// A reader that takes nothing: the write gives up after its time, and the connection is reset,
+// so the megabytes waiting for the reader in the system's buffers go at once. A reply the peer
+// takes is closed in order (it is read whole).
+TEST(TcpServer, AReaderThatTakesNothingIsResetAndItsQueueGoes)
+{
+    std::atomic<int> wrote{-1};
+    TTcpServer::tSteps steps;
+    steps.Connected = [&](TTcpConnection& c) {
+        c.SetWriteTimeout(500);
+        wrote = c.Write(QByteArray(16 << 20, 'x')) ? 1 : 0;
+        return false;
+    };
+    tTcpServerLimits limits;
+    limits.MaxConnections = 4;
+    TTcpServer server(steps, limits);
+    ASSERT_TRUE(server.Listen(0));
+    const int fd = ConnectLoopback(server.Port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WaitFor([&] { return wrote != -1; }, 30000));
+    EXPECT_EQ(wrote, 0);
+    // The server's end is gone, not left closing with its queue.
+    EXPECT_TRUE(WaitFor([&] { return ServerEndsOf(server.Port()).isEmpty(); }, 10000)) << ServerEndsOf(server.Port()).size();
+    // The reader, reading at last, finds the connection reset.
+    char buf[65536];
+    ssize_t n = 0;
+    int err = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+            err = errno;
+            break;
+        }
+    }
+    EXPECT_LT(n, 0);
+    EXPECT_EQ(err, ECONNRESET);
+    ::close(fd);
+
+    // A peer that takes the reply gets all of it and an orderly end.
+    TTcpServer::tSteps answer;
+    answer.Connected = [](TTcpConnection& c) {
+        c.Write(QByteArray(4 << 20, 'y'));
+        return false;
+    };
+    TTcpServer second(answer, limits);
+    ASSERT_TRUE(second.Listen(0));
+    const int reader = ConnectLoopback(second.Port());
+    qint64 total = 0;
+    t.restart();
+    while (t.elapsed() < 20000) {
+        n = ::recv(reader, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        total += n;
+    }
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(total, 4 << 20);
+    ::close(reader);
+}
+
+// A reply that went out whole while the peer takes none of it: the connection waits for the
+// peer's next line, and once the peer has taken nothing for the write time limit it is reset
+// and its queue goes, long before the idle time is up.
+TEST(TcpServer, AWaitingConnectionWhosePeerTakesNothingIsReset)
+{
+    TTcpServer::tSteps steps;
+    steps.Connected = [](TTcpConnection& c) {
+        c.SetWriteTimeout(300);
+        c.AwaitLine(100, 60000, 2000);
+        return c.Write(QByteArray(12 << 10, 'x')); // fits the system's buffers at once
+    };
+    tTcpServerLimits limits;
+    limits.MaxConnections = 4;
+    TTcpServer server(steps, limits);
+    ASSERT_TRUE(server.Listen(0));
+    const int fd = ConnectLoopback(server.Port(), 2048);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0 && ServerEndsOf(server.Port()).isEmpty(); }, 20000))
+        << server.ConnectionCount() << " connections";
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {
+    }
+    EXPECT_LT(n, 0);
+    EXPECT_EQ(errno, ECONNRESET);
+    ::close(fd);
+}
+
+// The unfinished lines of waiting connections hold at most so many bytes together: a
+// connection whose bytes would pass that is ended, the others wait on.
+TEST(TcpServer, UnfinishedLinesHoldBoundedBytesTogether)
+{
+    tTcpServerLimits limits;
+    limits.MaxConnections = 8;
+    limits.MaxWaitingBytes = 1000;
+    TTcpServer::tSteps steps;
+    steps.Connected = [](TTcpConnection& c) {
+        c.AwaitLine(800, 60000, 60000);
+        return true;
+    };
+    steps.Step = [](TTcpConnection& c) {
+        QByteArray line;
+        if (c.ReadLine(line, 800, 0) != TTcpConnection::tRead::Ok) return false;
+        c.Write(QByteArray::number(line.size()) + "\r\n");
+        return false;
+    };
+    TTcpServer server(steps, limits);
+    ASSERT_TRUE(server.Listen(0));
+    const int first = ConnectLoopback(server.Port()), second = ConnectLoopback(server.Port());
+    ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 2; }));
+    const QByteArray part(600, 'p');
+    ASSERT_EQ(::send(first, part.constData(), size_t(part.size()), MSG_NOSIGNAL), part.size());
+    QThread::msleep(200); // the first part is held
+    ASSERT_EQ(::send(second, part.constData(), size_t(part.size()), MSG_NOSIGNAL), part.size());
+    EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 1; }));
+    EXPECT_EQ(LineFrom(second), QByteArray()); // closed unanswered
+    ASSERT_EQ(::send(first, "\n", 1, MSG_NOSIGNAL), 1);
+    EXPECT_EQ(LineFrom(first), "600\r");
+    ::close(first);
+    ::close(second);
 }

@@ -285,9 +285,11 @@ TEST(TrayAppServers, Caps)
     }
 }
 
-TEST(TrayAppServers, AtMostSixteenConnectionsPerPort)
+TEST(TrayAppServers, ConnectionsPastTheCapOfAPortAreClosed)
 {
-    Servers s;
+    tAppServerLimits limits;
+    limits.MaxConnections = 16;
+    Servers s(limits);
     const quint16 port = s.servers.IdTCPServerWMC.Port();
     // 16 idle connections are held; the 17th is closed at once
     std::vector<std::unique_ptr<QTcpSocket>> held;

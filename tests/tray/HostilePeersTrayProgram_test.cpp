@@ -2,12 +2,14 @@
 // addresses of the local network on both phone-app ports while this PC's requests are still
 // answered, lines that are too long or not text, a peer from outside the local networks (a
 // second loopback address the run classifies as outside), a sender that names a server's
-// mailslot for the reply, and a start with a damaged Links/LinkOptions.json; and the phone on
-// an address of its own, served while peers on eight other addresses hold every place.
+// mailslot for the reply, and a start with a damaged Links/LinkOptions.json; the phone on an
+// address of its own, served while peers on eight other addresses hold what they may; and the
+// phone on another PC (a network namespace) answered beside 60 silent strangers.
 #include "tray/TGX_SysTray_Form.h"
 
 #include "tests/support/BuildTree.h"
 #include "tests/support/HostilePeers.h"
+#include "tests/support/NetNamespace.h"
 #include "tests/support/ScopedRuntimeDir.h"
 #include "tests/support/ScopedSleeps.h"
 #include "tests/support/SourceTree.h"
@@ -25,6 +27,9 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <vector>
 
 using namespace TGX_SysTray;
@@ -146,15 +151,16 @@ TEST(HostilePeersTrayProgram, SlowLongGarbageAndOutsidePeersOnBothPorts)
     for (const quint16 port : {run.mm, run.wmc}) {
         SCOPED_TRACE(port);
         ASSERT_TRUE(Ping(port).contains("HTTP/1.1 200"));
-        // 64 slow connections from 16 addresses of the local network, a byte now and then.
+        // 80 slow connections from 16 addresses of the local network, a byte now and then (five
+        // from each: one more than an address may hold).
         std::vector<std::unique_ptr<QTcpSocket>> slow;
-        for (int i = 0; i < 64; ++i)
+        for (int i = 0; i < 80; ++i)
             if (auto s = From(QStringLiteral("127.0.1.%1").arg(1 + i % 16), port)) {
                 s->write("G");
                 s->flush();
                 slow.push_back(std::move(s));
             }
-        ASSERT_EQ(slow.size(), 64u);
+        ASSERT_EQ(slow.size(), 80u);
         // This PC is answered meanwhile (the places kept for it), at once.
         QElapsedTimer t;
         t.start();
@@ -186,8 +192,7 @@ TEST(HostilePeersTrayProgram, SlowLongGarbageAndOutsidePeersOnBothPorts)
     }
     const QString view = run.View();
     EXPECT_TRUE(view.contains("from 127.0.0.2: not from this PC or its local networks")) << view.toStdString();
-    EXPECT_TRUE(view.contains(": too many connections from this address") || view.contains(": the places left are kept for this PC"))
-        << view.toStdString();
+    EXPECT_TRUE(view.contains(": too many connections from this address")) << view.toStdString();
 
     // A sender that names a server's mailslot for the reply gets none.
     QProcess send;
@@ -203,21 +208,22 @@ TEST(HostilePeersTrayProgram, SlowLongGarbageAndOutsidePeersOnBothPorts)
     EXPECT_TRUE(run.tray.waitForFinished(30000));
 }
 
-// Peers on eight addresses of the local network hold every place of both ports, sending a byte
-// now and then and connecting again whenever one is ended; the phone, on an address of its own
-// (not this PC, so no place is kept for it), is answered every time, and the refusals reach the
-// log file as well as the window.
-TEST(HostilePeersTrayProgram, ThePhoneIsServedWhilePeersOnEightAddressesHoldEveryPlace)
+// Peers on eight addresses of the local network try to hold six connections each on both
+// ports, sending a byte now and then and connecting again whenever one is ended; the phone, on
+// an address of its own (not this PC, so no place is kept for it), is answered every time, and
+// the refusals of the connections past an address's share reach the log file as well as the
+// window.
+TEST(HostilePeersTrayProgram, ThePhoneIsServedWhilePeersOnEightAddressesHoldWhatTheyMay)
 {
     HostileTrayRun run;
     run.env.insert("TGX_PEER_KINDS", "127.0.1.0/24=local;127.0.2.0/24=local;127.0.0.2/32=outside");
     ASSERT_TRUE(run.Start()) << run.LogLines().join('\n').toStdString();
     std::vector<std::string> sources;
     for (int i = 1; i <= 8; ++i) sources.push_back("127.0.1." + std::to_string(i));
-    HostilePeers::SlowPeers onMM(run.mm, sources, 4, 200), onWMC(run.wmc, sources, 4, 200);
+    HostilePeers::SlowPeers onMM(run.mm, sources, 6, 200), onWMC(run.wmc, sources, 6, 200);
     onMM.Start(120000);
     onWMC.Start(120000);
-    ASSERT_TRUE(WaitUntil([&] { return onMM.Connects() >= 32 && onWMC.Connects() >= 32; }, 20, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return onMM.Connects() >= 48 && onWMC.Connects() >= 48; }, 20, 30000));
     int served = 0;
     const int asked = 30;
     for (int i = 0; i < asked; ++i)
@@ -226,9 +232,58 @@ TEST(HostilePeersTrayProgram, ThePhoneIsServedWhilePeersOnEightAddressesHoldEver
     onWMC.Stop();
     std::printf("[ figure ] phone answered %d of %d beside peers on 8 addresses (%d and %d connects)\n", served, asked, onMM.Connects(), onWMC.Connects());
     EXPECT_EQ(served, asked);
-    EXPECT_TRUE(WaitUntil([&] { return !run.LogLines().filter(": an idle connection ended to serve another peer").isEmpty(); }, 20, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return !run.LogLines().filter(": too many connections from this address").isEmpty(); }, 20, 10000))
         << run.LogLines().join('\n').toStdString();
-    EXPECT_FALSE(run.LogLines().filter("[REFUSED] Connection to port ").isEmpty());
+    EXPECT_TRUE(run.LogLines().filter(": an idle connection ended to serve another peer").isEmpty());
+    EXPECT_EQ(QueryEndSessionProgWindow(run.window), 1);
+    EXPECT_TRUE(run.tray.waitForFinished(30000));
+}
+
+// 60 addresses of another PC's network each pinged both ports once (which made an address
+// known before) and hold a silent connection on each, made again whenever the service ends
+// it: the phone, on a 61st address, is answered every time on both ports.
+TEST(HostilePeersTrayProgram, SixtyStrangersKnownByOnePingLeaveRoomForThePhone)
+{
+    TNetNamespace ns(24);
+    if (!ns.Ready()) GTEST_SKIP() << "a network namespace needs root and the ip tool";
+    const QStringList addresses = ns.AddInsideAddresses(61);
+    ASSERT_EQ(addresses.size(), 61);
+    HostileTrayRun run;
+    ASSERT_TRUE(run.Start()) << run.LogLines().join('\n').toStdString();
+    std::vector<std::string> sources;
+    for (int i = 0; i < 60; ++i) sources.push_back(addresses[i].toStdString());
+    const QByteArray ping = "GET /?command=ping HTTP/1.1\r\nHost: pc\r\n\r\n";
+    const auto join = [&] { return ns.JoinFromThisThread(); };
+    HostilePeers::KnownHolders onMM(join, sources, ns.HostAddress().toStdString(), run.mm, ping, "HTTP/1.1 200", true);
+    HostilePeers::KnownHolders onWMC(join, sources, ns.HostAddress().toStdString(), run.wmc, ping, "HTTP/1.1 200", true);
+    onMM.Start(600000);
+    onWMC.Start(600000);
+    ASSERT_TRUE(WaitUntil([&] { return onMM.Failed() || onWMC.Failed() || (onMM.Held() == 60 && onWMC.Held() == 60); }, 20, 120000))
+        << onMM.Known() << " and " << onWMC.Known() << " known, " << onMM.Held() << " and " << onWMC.Held() << " held";
+    int answered = 0;
+    const int asked = 40;
+    bool joined = false;
+    std::thread([&] {
+        joined = ns.JoinFromThisThread();
+        for (int i = 0; joined && i < asked; ++i) {
+            const quint16 port = i % 2 ? run.wmc : run.mm;
+            const int fd = HostilePeers::ConnectFromTo(addresses[60].toLatin1().constData(), ns.HostAddress().toLatin1().constData(), port);
+            if (fd < 0) continue;
+            ::send(fd, ping.constData(), size_t(ping.size()), MSG_NOSIGNAL);
+            QByteArray reply;
+            HostilePeers::ReadFor(fd, reply, [](const QByteArray&) { return false; }); // until the service ends it
+            ::close(fd);
+            if (reply.startsWith("HTTP/1.1 200 OK") && reply.endsWith("pong</Response>\r\n")) ++answered;
+        }
+    }).join();
+    ASSERT_TRUE(joined);
+    const int heldMM = onMM.Held(), heldWMC = onWMC.Held();
+    onMM.Stop();
+    onWMC.Stop();
+    std::printf("[ figure ] phone answered %d of %d beside 60 silent holders known by one ping on each port (%d and %d held at the end)\n",
+        answered, asked, heldMM, heldWMC);
+    EXPECT_EQ(answered, asked);
+    EXPECT_TRUE(run.LogLines().filter("[REFUSED] Connection to port ").isEmpty()) << run.LogLines().join('\n').toStdString();
     EXPECT_EQ(QueryEndSessionProgWindow(run.window), 1);
     EXPECT_TRUE(run.tray.waitForFinished(30000));
 }

@@ -79,9 +79,10 @@ TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
     const qint64 before = ResidentKiB(qhb.qhb.processId());
     ASSERT_GT(before, 0);
 
-    // 40 connections from five addresses each announce a 100 MiB program and send 6 MiB of it:
-    // the upload room is taken as the bytes come, so the announcements hold nothing and the
-    // bytes fill what peers that never completed a conversation may have (192 of 256 MiB).
+    // 40 connections from ten addresses (four each, what an address may hold) each announce a
+    // 100 MiB program and send 6 MiB of it: the upload room is taken as the bytes come, so the
+    // announcements hold nothing and the bytes fill what peers the household does not know may
+    // have (192 of 256 MiB).
     const auto announce = [&](int fd) {
         const QByteArray request = TSyncTestClient::RequestLine("SendUpgrade") + "\r\n";
         ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
@@ -119,7 +120,7 @@ TEST(HostilePeersProgram, UploadsLinesTamperedProgramAndOutsiders)
     std::vector<int> uploads;
     qint64 peak = before;
     for (int i = 0; i < 40; ++i) {
-        const int fd = ConnectFrom(("127.0.1." + std::to_string(20 + i % 5)).c_str(), qhb.port);
+        const int fd = ConnectFrom(("127.0.1." + std::to_string(20 + i % 10)).c_str(), qhb.port);
         if (fd < 0) continue;
         uploads.push_back(fd);
         announce(fd);

@@ -32,6 +32,7 @@
 #include <poll.h>
 #include <thread>
 #include <atomic>
+#include <mutex>
 
 using namespace HostilePeers;
 
@@ -56,6 +57,27 @@ void PrepareSlowPeersController(TQHBProgramRun& qhb)
     qhb.dir.write("Logs/DebugLog.txt", "");
     qhb.dir.write("Data/QHB_MovieDB.bin", EncodeValue(SlowPeersControllerLibrary(), cMovieDBVersion));
     qhb.env.insert("TGX_PEER_KINDS", kPeerKinds);
+}
+
+// Count watch events of the first user, marked for the next upload, from Source, on the
+// library's titles in turn.
+void AddEventsToUpload(tMovieDB& Library, int Count, qint32 FirstWEID, TDateTime From, const QString& Source)
+{
+    for (int i = 0; i < Count; ++i) {
+        tWatchedEvent e;
+        e.WEID = FirstWEID + i;
+        e.UserID = 0;
+        e.Timestamp = From + i / 1000.0;
+        e.TitID = Library.Title[i % Library.Title.size()].ID;
+        e.Season = -1;
+        e.Episode = -1;
+        e.Duration = -1;
+        e.Watched = true;
+        e.ManuallyToggled = true;
+        e.Source = Source;
+        e.Sync = true;
+        Library.UserDB.WatchEvents.append(e);
+    }
 }
 
 QString SlowPeersSyncLogOf(const TgxProgramRun& run) { return QString::fromUtf8(run.dir.read("Logs/DebugLog_QHB_Sync.txt")); }
@@ -115,7 +137,7 @@ TEST(HostilePeersSyncProgram, SlowPeersDoNotLockTheFrontEndOut)
     ASSERT_GT(loaded, 0) << SlowPeersSyncLogOf(run).toStdString();
     EXPECT_LT(loaded, normal + 20000);
     EXPECT_TRUE(churned);
-    EXPECT_TRUE(qhb.WaitForOutput(": the places left are kept for this PC"));
+    EXPECT_TRUE(qhb.WaitForOutput(": too many connections from this address"));
     EXPECT_TRUE(qhb.CloseThroughServer());
 }
 
@@ -273,9 +295,9 @@ int AnnouncedUpload(const char* Source, quint16 Port, qint32 Count)
 } // namespace
 
 // Another PC's front end (in a network namespace, so an address of a local network that is
-// not this PC's and was never seen) syncs while 56 connections from eight addresses hold every
-// place the local network may have (a byte of a line now and then, back at once when ended)
-// and four uploads from a ninth address each announce 64 MiB and send a byte a second.
+// not this PC's and was never seen) syncs while eight addresses try to hold seven connections
+// each (a byte of a line now and then, back at once when ended; each address is held to its
+// share) and four uploads from a ninth address each announce 64 MiB and send a byte a second.
 TEST(HostilePeersSyncProgram, AFrontEndOnAnotherPCSyncsBesideHoldersAndAnnouncedUploads)
 {
     TNetNamespace ns;
@@ -321,7 +343,7 @@ TEST(HostilePeersSyncProgram, AFrontEndOnAnotherPCSyncsBesideHoldersAndAnnounced
         qPrintable(ns.InsideAddress()), static_cast<long long>(took), holders.Connects(), holders.EndedByServer());
     EXPECT_GT(took, 0) << SlowPeersSyncLogOf(run).toStdString();
     EXPECT_TRUE(qhb.WaitForOutput("Received a Client Connection Request from " + ns.InsideAddress() + ":")) << qhb.Output().toStdString();
-    EXPECT_TRUE(qhb.WaitForOutput(": an idle connection ended to serve another peer")) << qhb.Output().toStdString();
+    EXPECT_TRUE(qhb.WaitForOutput(": too many connections from this address")) << qhb.Output().toStdString();
     EXPECT_TRUE(qhb.CloseThroughServer());
 }
 
@@ -373,22 +395,7 @@ TEST(HostilePeersSyncProgram, AnUploadThatCannotBeSavedIsRefusedAndNothingIsLost
     run.env.insert("TGX_QHB_PORT", QString::number(qhb.port));
     run.dir.write("TGX.cfg", ControllerConfig("127.0.0.1"));
     tMovieDB local = SlowPeersControllerLibrary();
-    const TDateTime from = 46000;
-    for (int i = 0; i < 500; ++i) {
-        tWatchedEvent e;
-        e.WEID = i;
-        e.UserID = 0;
-        e.Timestamp = from + i / 1000.0;
-        e.TitID = local.Title[i % local.Title.size()].ID;
-        e.Season = -1;
-        e.Episode = -1;
-        e.Duration = -1;
-        e.Watched = true;
-        e.ManuallyToggled = true;
-        e.Source = QStringLiteral("FULL-DISK-TEST");
-        e.Sync = true;
-        local.UserDB.WatchEvents.append(e);
-    }
+    AddEventsToUpload(local, 500, 0, 46000, QStringLiteral("FULL-DISK-TEST"));
     run.dir.write("TGX_MovieDB.bin", EncodeValue(local, cMovieDBVersion));
     ASSERT_TRUE(run.Start());
     HWND window = run.Window();
@@ -413,5 +420,225 @@ TEST(HostilePeersSyncProgram, AnUploadThatCannotBeSavedIsRefusedAndNothingIsLost
     ASSERT_TRUE(qhb.Start());
     ASSERT_TRUE(ControllerUsers(qhb.port, users));
     EXPECT_EQ(EventsFrom(users, QStringLiteral("FULL-DISK-TEST")), 500);
+    EXPECT_TRUE(qhb.CloseThroughServer());
+}
+
+namespace {
+
+std::vector<std::string> Sources(const QStringList& Addresses)
+{
+    std::vector<std::string> out;
+    for (const QString& a : Addresses) out.push_back(a.toStdString());
+    return out;
+}
+
+// Runs Work on a thread that joined the namespace; false when it could not join.
+bool InNamespace(const TNetNamespace& Ns, const std::function<void()>& Work)
+{
+    bool joined = false;
+    std::thread([&] {
+        joined = Ns.JoinFromThisThread();
+        if (joined) Work();
+    }).join();
+    return joined;
+}
+
+// One request line from Source to the controller at Host; its answer line (empty when none).
+QByteArray AskController(const QString& Source, const QString& Host, quint16 Port, const QByteArray& Line)
+{
+    const int fd = ConnectFromTo(Source.toLatin1().constData(), Host.toLatin1().constData(), Port);
+    if (fd < 0) return {};
+    const QByteArray request = Line + "\r\n";
+    ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+    QByteArray in;
+    ReadFor(fd, in, [](const QByteArray& got) { return got.count('\n') >= 2; }); // the greeting, then the answer
+    ::close(fd);
+    const QList<QByteArray> lines = in.split('\n');
+    return lines.size() >= 3 ? lines[1].trimmed() : QByteArray();
+}
+
+// The controller with the test's library started, and Count more addresses of the namespace's
+// network (more PCs) in *Addresses; false when either failed.
+bool ControllerBesideAnotherNetwork(const TNetNamespace& Ns, int Count, QStringList* Addresses, TQHBProgramRun& Qhb)
+{
+    *Addresses = Ns.AddInsideAddresses(Count);
+    if (Addresses->size() != Count) return false;
+    PrepareSlowPeersController(Qhb);
+    if (!Qhb.Start()) return false;
+    TSyncTestClient probe;
+    return probe.Connect(Qhb.port, 30000);
+}
+
+} // namespace
+
+// 60 addresses of another PC's network each asked for the share's password once (which made an
+// address known before) and hold a silent connection, made again whenever the controller ends
+// it: 30 requests from a 61st address are all answered, and a front end on another PC (a real
+// TGX in the namespace) syncs, with every holder still holding its connection.
+TEST(HostilePeersSyncProgram, SixtyStrangersKnownByOneRequestLeaveRoomForAnotherPCsFrontEnd)
+{
+    TNetNamespace ns(24);
+    if (!ns.Ready()) GTEST_SKIP() << "a network namespace needs root and the ip tool";
+    QStringList addresses;
+    TQHBProgramRun qhb;
+    ASSERT_TRUE(ControllerBesideAnotherNetwork(ns, 61, &addresses, qhb)) << qhb.Output().toStdString();
+    KnownHolders holders([&] { return ns.JoinFromThisThread(); }, Sources(addresses.mid(0, 60)), ns.HostAddress().toStdString(), qhb.port,
+        "SendPassword\r\n", "PW=", false);
+    holders.Start(600000);
+    ASSERT_TRUE(WaitUntil([&] { return holders.Failed() || (holders.Known() == 60 && holders.Held() == 60); }, 20, 120000))
+        << holders.Known() << " known, " << holders.Held() << " held\n"
+        << qhb.Output().toStdString();
+    ASSERT_FALSE(holders.Failed());
+
+    int answered = 0;
+    ASSERT_TRUE(InNamespace(ns, [&] {
+        for (int i = 0; i < 30; ++i)
+            if (AskController(addresses[60], ns.HostAddress(), qhb.port, "SendUsername").startsWith("UN=")) ++answered;
+    }));
+    EXPECT_EQ(answered, 30) << qhb.Output().toStdString();
+
+    TgxProgramRun run;
+    run.launcher = ns.Launcher();
+    run.env.insert("TGX_QHB_PORT", QString::number(qhb.port));
+    run.dir.write("TGX.cfg", ControllerConfig(ns.HostAddress()));
+    const qint64 took = FrontEndSync(run, "]        Successfully Imported MovieDB Full Export", 180000);
+    const int held = holders.Held();
+    holders.Stop();
+    std::printf("[ figure ] front end on %s synced in %lld ms, requests of a 61st address answered %d of 30, beside 60 silent holders "
+                "known by one request (%d held at the end, %d ended by the controller)\n",
+        qPrintable(ns.InsideAddress()), static_cast<long long>(took), answered, held, holders.EndedByServer());
+    EXPECT_GT(took, 0) << SlowPeersSyncLogOf(run).toStdString();
+    EXPECT_TRUE(qhb.WaitForOutput("Received a Client Connection Request from " + ns.InsideAddress() + ":")) << qhb.Output().toStdString();
+    // Nobody had to give up a place, and no holder was refused one.
+    EXPECT_FALSE(qhb.Output().contains(": an idle connection ended to serve another peer")) << qhb.Output().toStdString();
+    EXPECT_FALSE(qhb.Output().contains("[REFUSED] Connection from")) << qhb.Output().toStdString();
+    EXPECT_TRUE(qhb.CloseThroughServer());
+}
+
+namespace {
+
+// The bytes of the files the process Pid has open in Folder: its uploads being received (which
+// may have no name there yet).
+qint64 UploadBytes(qint64 Pid, const QString& Folder)
+{
+    qint64 bytes = 0;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(Pid));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(Folder + "/")) bytes += QFileInfo(fds.filePath(fd)).size();
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A front end on another PC synced, so the household knows it. Then four addresses, each known
+// by one request before (a request for the share's password), one after another each upload
+// 64 MiB - 1 B and hold back its last bytes (sending one now and then): the strangers fill what
+// strangers may have (three of them; the fourth is refused), and the front end's next upload,
+// with 25 watch events, is taken.
+TEST(HostilePeersSyncProgram, StrangersUploadsLeaveRoomForAFrontEndThatSynced)
+{
+    TNetNamespace ns(24);
+    if (!ns.Ready()) GTEST_SKIP() << "a network namespace needs root and the ip tool";
+    QStringList addresses;
+    TQHBProgramRun qhb;
+    const QString temp = qhb.dir.file("tmp");
+    QDir().mkpath(temp);
+    qhb.env.insert("TMPDIR", temp);
+    ASSERT_TRUE(ControllerBesideAnotherNetwork(ns, 4, &addresses, qhb)) << qhb.Output().toStdString();
+
+    TgxProgramRun run;
+    run.launcher = ns.Launcher();
+    run.env.insert("TGX_QHB_PORT", QString::number(qhb.port));
+    run.dir.write("TGX.cfg", ControllerConfig(ns.HostAddress()));
+    ASSERT_GT(FrontEndSync(run, "]        Successfully Imported MovieDB Full Export", 180000), 0) << SlowPeersSyncLogOf(run).toStdString();
+
+    // The four uploads, one after another from a thread in the namespace; each goes on until
+    // all but its last 64 bytes went (then a byte every two seconds keeps it going), or until
+    // the controller refused it.
+    constexpr qint32 kAnnounced = (64 << 20) - 1;
+    constexpr qint64 kHeld = qint64(kAnnounced) - 64;
+    constexpr qint64 kInFile = kHeld - (64 << 10); // what is in the file at least (the rest is in the writer's buffer)
+    std::vector<int> fds;
+    int sent = 0;
+    // Uploads that sent what they hold get a byte every two seconds from here.
+    std::mutex lock;
+    std::vector<int> holding;
+    std::atomic<bool> dripping{true};
+    std::thread drip([&] {
+        for (int s = 0; dripping; ++s) {
+            QThread::msleep(100);
+            std::lock_guard l(lock);
+            if (s % 20 == 19)
+                for (int fd : holding) ::send(fd, "u", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+    });
+    ASSERT_TRUE(InNamespace(ns, [&] {
+        for (int i = 0; i < 4; ++i) {
+            const std::string source = addresses[i].toStdString(), host = ns.HostAddress().toStdString();
+            const int fd = ConnectFromTo(source.c_str(), host.c_str(), qhb.port);
+            if (fd < 0) continue;
+            fds.push_back(fd);
+            QByteArray in;
+            const auto answer = [&](const char* what) { return ReadFor(fd, in, [&](const QByteArray& got) { return got.contains(what); }); };
+            const QByteArray start = "SendPassword\r\n" + TSyncTestClient::RequestLine("SendUserDB") + "\r\n";
+            ::send(fd, start.constData(), size_t(start.size()), MSG_NOSIGNAL);
+            if (!answer("PW=") || !answer("Ready")) continue;
+            char count[4];
+            qToBigEndian<qint32>(kAnnounced, count);
+            ::send(fd, count, 4, MSG_NOSIGNAL);
+            const QByteArray chunk(1 << 20, 'u');
+            qint64 left = kHeld;
+            QElapsedTimer t;
+            t.start();
+            while (left > 0 && t.elapsed() < 120000) {
+                const ssize_t n = ::send(fd, chunk.constData(), size_t(std::min<qint64>(left, chunk.size())), MSG_NOSIGNAL);
+                if (n > 0) {
+                    left -= n;
+                } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    pollfd p{fd, POLLOUT, 0};
+                    ::poll(&p, 1, 100);
+                } else {
+                    break; // refused
+                }
+            }
+            if (left > 0) continue;
+            {
+                std::lock_guard l(lock);
+                holding.push_back(fd);
+            }
+            // Taken by the controller before the next one starts (or refused after all).
+            if (WaitUntil([&] { return UploadBytes(qhb.qhb.processId(), temp) >= (sent + 1) * kInFile || ClosedByServer(fd); }, 50, 120000) && !ClosedByServer(fd)) ++sent;
+        }
+    }));
+    // What strangers may have (192 MiB) is taken: three uploads are in, all but 64 bytes each;
+    // the fourth was refused.
+    EXPECT_TRUE(qhb.WaitForOutput("[REFUSED] User DB upload from Client " + addresses[3] + ":", 60000)) << qhb.Output().toStdString();
+    EXPECT_TRUE(qhb.Output().contains(": too many uploads at once")) << qhb.Output().toStdString();
+    EXPECT_EQ(sent, 3);
+    EXPECT_GE(UploadBytes(qhb.qhb.processId(), temp), 3 * kInFile);
+
+    // The front end's next upload brings 25 watch events.
+    tMovieDB local;
+    ASSERT_TRUE(DecodeValue(run.dir.read("TGX_MovieDB.bin"), local, cMovieDBVersion));
+    ASSERT_FALSE(local.Title.isEmpty());
+    AddEventsToUpload(local, 25, 1000, 46500, QStringLiteral("ANOTHER-PC"));
+    run.dir.write("TGX_MovieDB.bin", EncodeValue(local, cMovieDBVersion));
+    const int merged = int(qhb.Output().count("Successfully Processed UserDB Updates"));
+    ASSERT_TRUE(run.Start());
+    const HWND window = run.Window();
+    ASSERT_TRUE(window);
+    const bool taken = WaitUntil([&] { return int(qhb.Output().count("Successfully Processed UserDB Updates")) > merged; }, 50, 180000);
+    EXPECT_TRUE(run.Stop(window));
+    dripping = false;
+    drip.join();
+    EXPECT_GE(UploadBytes(qhb.qhb.processId(), temp), 3 * kInFile); // the strangers' uploads were held all along
+    for (int fd : fds) ::close(fd);
+    ASSERT_TRUE(taken) << qhb.Output().toStdString() << SlowPeersSyncLogOf(run).toStdString();
+    EXPECT_FALSE(qhb.Output().contains("[REFUSED] User DB upload from Client " + ns.InsideAddress() + ":")) << qhb.Output().toStdString();
+    tUserDB users;
+    ASSERT_TRUE(ControllerUsers(qhb.port, users));
+    EXPECT_EQ(EventsFrom(users, QStringLiteral("ANOTHER-PC")), 25);
     EXPECT_TRUE(qhb.CloseThroughServer());
 }
