@@ -140,6 +140,8 @@ quint16 TSyncServer::Port() const { return tcp_->Port(); }
 void TSyncServer::Stop() { tcp_->Stop(); }
 int TSyncServer::ConnectionCount() const { return tcp_->ConnectionCount(); }
 
+bool TSyncServer::KnownPeer(const QString& Address) const { return tcp_->KnownPeer(Address); }
+
 bool TSyncServer::FullExportRunning()
 {
     return TGXME.ExportRunning && (!TGXME.ChangesOnly || QHB.FirstExportRunning) && !QHB.WaitingForNextRun;

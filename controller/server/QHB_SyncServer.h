@@ -85,6 +85,9 @@ public:
     quint16 Port() const;
     void Stop();
     int ConnectionCount() const;
+    // The household knows the peer at Address: a front end there synced (its upload taken,
+    // then a database sent to it).
+    bool KnownPeer(const QString& Address) const;
 
     TSessionTable& Sessions() { return sessions_; }
 

@@ -319,3 +319,38 @@ TEST(TrayAppServers, ParallelPlayRequestsStartTheFrontEndOnce)
     for (std::thread& t : requests) t.join();
     EXPECT_EQ(s.starter.calls, QStringList{"Start /opt/tgx/TGX [-Movie] in /opt/tgx/"});
 }
+
+// A phone is known to the household (on both ports) once the front end answered its play
+// request: with the title playing, or with the title's discs to choose from. A ping, a key, a
+// play the front end refused or any other request makes no peer known.
+TEST(TrayAppServers, OnlyAPlayTheFrontEndAnsweredMakesAPhoneKnown)
+{
+    struct Case
+    {
+        QByteArray query;
+        QString frontEndReply;
+        bool known;
+    };
+    const Case cases[] = {
+        {"command=ping", "", false},
+        {"command=sendkey&key=up", "", false},
+        {"command=whatever", "", false},
+        {"command=PlayMyMoviesTitle&webserviceid=1234", "Rsp=Busy", false},
+        {"command=PlayMyMoviesTitle&webserviceid=1234", "", false},
+        {"command=playmymoviesdisc&webserviceid=1234&discid=9", "Rsp=NoDisc", false},
+        {"command=PlayMyMoviesTitle&webserviceid=1234", "Rsp=ok", true},
+        {"command=PlayMyMoviesTitle&webserviceid=1234", "Rsp=SelectDisc&DiscID=1&Name=Side A", true},
+        {"command=playmymoviesdisc&webserviceid=1234&discid=2", "Rsp=OK", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.toStdString() + " / " + c.frontEndReply.toStdString());
+        Servers s;
+        s.frontEndReply = c.frontEndReply;
+        EXPECT_TRUE(s.WMC(c.query).startsWith("HTTP/1.1 200 OK"));
+        EXPECT_EQ(s.servers.IdTCPServerWMC.KnownPeer("127.0.0.1"), c.known);
+        EXPECT_EQ(s.servers.IdTCPServerMyMovies.KnownPeer("127.0.0.1"), c.known);
+        // The other port answers its request without making anyone known.
+        EXPECT_TRUE(s.MM(c.query).startsWith("HTTP/1.1 200 OK"));
+        EXPECT_EQ(s.servers.IdTCPServerMyMovies.KnownPeer("127.0.0.1"), c.known);
+    }
+}

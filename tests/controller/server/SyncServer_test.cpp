@@ -314,6 +314,68 @@ TEST(SyncServer, UserDBRequestAndUploadsOfEachVersion)
     EXPECT_EQ(m.count("Successfully Processed UserDB Updates"), 3);
 }
 
+// A peer is known to the household once it synced on one connection: its upload taken, then a
+// database sent to it. The share's credentials, the user database or the library alone, or an
+// upload alone, make no peer known (nor does an upload on one connection and a download on
+// another).
+TEST(SyncServer, APeerIsKnownOnlyOnceItSynced)
+{
+    SetRunFlags(false, false, false);
+    tUserDB upload;
+    upload.WatchEvents = {Event(90, 1, QStringLiteral("T4"), 45600.5)};
+    enum tStep {
+        Password,
+        Upload,
+        Users,
+        Library,
+        Reconnect
+    };
+    const auto run = [&](TSyncTestClient& c, tStep step) {
+        QByteArray bytes;
+        switch (step) {
+        case Password: return c.SendLine("SendPassword") && c.ReadLine() == "PW=s3cret";
+        case Upload:
+            return c.SendRequest("SendUserDB") && c.ReadLine() == "Ready" && c.SendStream(RecordStream(upload, cUserDBVersion)) && c.ReadLine() == "Ready";
+        case Users: return c.SendRequest("UpdateUserDB") && c.ReadLine() == "SendingUserDB" && c.ReadStream(bytes);
+        case Library: return c.SendRequest("UpdateMovieDB", "1899-12-30") && c.ReadLine() == "SendingFullExport" && c.ReadStream(bytes);
+        case Reconnect: break;
+        }
+        return false;
+    };
+    const struct
+    {
+        const char* what;
+        QList<tStep> steps;
+        bool known;
+    } cases[] = {
+        {"credentials and downloads", {Password, Users, Library}, false},
+        {"an upload alone", {Password, Upload}, false},
+        {"an upload, then the library on another connection", {Upload, Reconnect, Library}, false},
+        {"an upload, then the user database", {Password, Upload, Users}, true},
+        {"an upload, then the library", {Upload, Library}, true},
+    };
+    const QString me = QStringLiteral("127.0.0.1");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ServerFixture f;
+        auto c = std::make_unique<TSyncTestClient>();
+        ASSERT_TRUE(f.connect(*c));
+        for (const tStep step : k.steps) {
+            if (step == Reconnect) {
+                c = std::make_unique<TSyncTestClient>();
+                ASSERT_TRUE(f.connect(*c));
+            } else {
+                ASSERT_TRUE(run(*c, step)) << int(step);
+            }
+        }
+        // Known once the database sent has gone (the server remembers the peer right after).
+        if (k.known)
+            EXPECT_TRUE(f.waitFor([&] { return f.server->KnownPeer(me); }));
+        else
+            EXPECT_FALSE(f.server->KnownPeer(me));
+    }
+}
+
 TEST(SyncServer, UploadsOfUnknownUsersAreMergedAndSavedWithErrors)
 {
     ServerFixture f;
