@@ -359,16 +359,20 @@ TEST(PeerPolicy, TunnelsOfEveryKindAreNoLocalNetworks)
     ASSERT_TRUE(ip(in + QStringList{"addr", "add", "10.215.1.2/24", "dev", "lan0"}));
     ASSERT_TRUE(ip(in + QStringList{"link", "set", "lan0", "up"}));
     QStringList networks;
+    tLocalPeerAddresses addresses;
     bool joined = false;
     std::thread([&] {
         const int fd = ::open(("/var/run/netns/" + ns).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
         joined = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
         if (fd >= 0) ::close(fd);
         if (joined) networks = LocalNetworks();
+        if (joined) addresses = LocalPeerAddresses();
     }).join();
     ASSERT_TRUE(joined);
     EXPECT_TRUE(networks.contains("10.215.1.0/24")) << networks.join(' ').toStdString();
     for (const QString& tunnel : made) EXPECT_FALSE(networks.contains(tunnel)) << tunnel.toStdString() << ": " << networks.join(' ').toStdString();
+    // The hosts of 10.215.1.0/24 but this PC's own address; none of the tunnels' /16 and /24s.
+    EXPECT_EQ(addresses.IPv4, 253);
 }
 
 // The addresses other PCs of the local networks may have: the hosts of the test's local range
