@@ -1,5 +1,6 @@
 #include "platform/ui/UiTimer.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 
@@ -26,7 +27,7 @@ TTimer::TTimer(QObject* owner, const QString& name)
     : QObject(owner)
 {
     setObjectName(name);
-    connect(&timer_, &QTimer::timeout, this, [this] { Fire(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { Wake(); });
     Restart();
 }
 
@@ -42,11 +43,29 @@ void TTimer::SetEnabled(bool e)
     Restart();
 }
 
+void TTimer::SetTicksPerWake(int N)
+{
+    N = std::max(1, N);
+    if (N == ticksPerWake_)
+        return;
+    ticksPerWake_ = N;
+    Restart();
+}
+
 void TTimer::Restart()
 {
     timer_.stop();
     if (enabled_ && interval_ > 0)
-        timer_.start(RunInterval(objectName(), interval_));
+        timer_.start(RunInterval(objectName(), interval_) * ticksPerWake_);
+}
+
+void TTimer::Wake()
+{
+    // (a handler may stop the timer, or free it, between the ticks)
+    const QPointer<TTimer> alive(this);
+    const int ticks = ticksPerWake_;
+    for (int i = 0; i < ticks && alive && enabled_; ++i)
+        Fire();
 }
 
 void TTimer::Fire()

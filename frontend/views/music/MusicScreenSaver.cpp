@@ -186,21 +186,34 @@ struct tWallBand
 };
 tWallBand WallBand;
 
+tWallCoverState WallCoverState(const ui::TImage* img)
+{
+    if (!img)
+        return {};
+    const bool empty = img->IsEmpty();
+    return tWallCoverState{img, QRectF(img->Position(), QSizeF(img->Width(), img->Height())), img->isVisible(), img->opacity(),
+        empty ? 0 : img->Bitmap().cacheKey(), !empty && img->PictureRect() == img->LocalRect()};
+}
+
 QList<tWallCoverState> WallCoverStates()
 {
     QList<tWallCoverState> states;
     states.reserve(MSSCovers.Cover.size());
-    for (const tMusicScreenSaverCover& c : MSSCovers.Cover) {
-        const ui::TImage* img = c.Img;
-        if (!img) {
-            states.append(tWallCoverState{});
-            continue;
-        }
-        const bool empty = img->IsEmpty();
-        states.append(tWallCoverState{img, QRectF(img->Position(), QSizeF(img->Width(), img->Height())), img->isVisible(), img->opacity(),
-            empty ? 0 : img->Bitmap().cacheKey(), !empty && img->PictureRect() == img->LocalRect()});
-    }
+    for (const tMusicScreenSaverCover& c : MSSCovers.Cover)
+        states.append(WallCoverState(c.Img));
     return states;
+}
+
+// Whether every cover is as Before has it (compared in place: asked on every step of the
+// creep and every paint, where the covers hardly ever change).
+bool CoversAsBefore(const QList<tWallCoverState>& before)
+{
+    if (before.size() != MSSCovers.Cover.size())
+        return false;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (!(WallCoverState(MSSCovers.Cover[i].Img) == before[i]))
+            return false;
+    return true;
 }
 
 // The band of WallCoveredRect in the box: the rows in which every cover shows an opaque
@@ -255,13 +268,20 @@ QRectF WallCoveredRect()
     ui::TImage* box = MSSCovers.Box;
     if (!box || !box->isVisible() || box->effectiveOpacity() < 1)
         return {};
-    QList<tWallCoverState> covers = WallCoverStates();
-    if (WallBand.Box != box || WallBand.Covers != covers) {
+    if (WallBand.Box != box || !CoversAsBefore(WallBand.Covers)) {
         WallBand.Band = CoveredBandInBox(box);
         WallBand.Box = box;
-        WallBand.Covers = std::move(covers);
+        WallBand.Covers = WallCoverStates();
     }
     return WallBand.Band.isEmpty() ? QRectF() : box->mapRectToScene(WallBand.Band);
+}
+
+int WallTicksPerScreenPixel()
+{
+    const ui::TImage* box = MSSCovers.Box;
+    const QGraphicsView* view = box ? ViewOf(box) : nullptr;
+    const double pixels = MusicScreenSaverScrollInc * (view ? std::abs(view->viewportTransform().m22()) : 1.0);
+    return pixels > 0 ? std::max(1, int(std::floor(1 / pixels + 1e-9))) : 1;
 }
 
 namespace {

@@ -12,3 +12,7 @@
 // rows in which every cover shows an opaque picture at full opacity over its whole place.
 // Empty while the wall is hidden or not wholly opaque. The window leaves out what lies under it.
 QRectF WallCoveredRect();
+
+// How many media ticks the wall takes to creep one pixel of the screen it is shown on (at
+// least 1): 2 at the scroll step of a 1080 or 2160 line screen.
+int WallTicksPerScreenPixel();

@@ -1,6 +1,7 @@
 // The now-playing screen, the cover's moves between its places, the media player tick, and the
 // keys of the now-playing row.
 #include "frontend/views/music/NowPlayingScreen.h"
+#include "frontend/views/music/MusicScreenSaver.h"
 #include "frontend/views/common/TGX_ScreenHelpers.h"
 
 #include "frontend/data/TGX_MainScreenService.h"
@@ -351,8 +352,10 @@ void tNowPlayingScreen::MusicNP_OptionClick(int Option)
 
 void tNowPlayingScreen::Timer_MediaPlayerTimer()
 {
+    bool playing = false;
     try {
-        if (MusicChannelState() == asPlaying) {
+        playing = MusicChannelState() == asPlaying;
+        if (playing) {
             if (PlayingSongIndex != PrevPlayingSongIndex) {
                 RefreshNowPlaying(PlayingSongIndex);
                 PrevPlayingSongIndex = PlayingSongIndex;
@@ -371,6 +374,10 @@ void tNowPlayingScreen::Timer_MediaPlayerTimer()
         ReportScreenError("TimerMediaPlayer", e);
     }
     ScrollMusicScreenSaver();
+    // While the music does not play, a tick changes nothing on screen but the wall's creep,
+    // a fraction of a pixel: the ticks come as many at a time as the wall takes to go a whole
+    // pixel (two at most, so that a resumed song's time shows at most a tick late).
+    MediaPlayerTimer_->SetTicksPerWake(playing ? 1 : std::min(2, WallTicksPerScreenPixel()));
 }
 
 void tNowPlayingScreen::ShowNowPlayingSong(int AlbumIndex, const QStringList& Labels)

@@ -160,6 +160,52 @@ TEST(Timer, TimersNamedForTestsRunAtATenthOfTheirIntervalAndReportItUnchanged)
     EXPECT_EQ(slowAt, -1) << "a timer not listed keeps its interval";
 }
 
+TEST(Timer, TicksComeNAtATimeOnOneWakeUntilAHandlerStopsTheTimer)
+{
+    TTimer t(nullptr, "Timer_Batch");
+    t.SetEnabled(false);
+    t.SetInterval(40);
+    t.SetTicksPerWake(3);
+    EXPECT_EQ(t.Interval(), 40) << "the interval reported is a tick's";
+    EXPECT_EQ(t.TicksPerWake(), 3);
+    // Each tick notes how many wakes had ended before it: a call queued by a tick runs only
+    // once the wake that ran it is over.
+    int wakesOver = 0;
+    QList<int> ticks;
+    int stopAt = 3;
+    QElapsedTimer clock;
+    qint64 firstAt = -1;
+    t.OnTimer = [&](TTimer* sender) {
+        if (firstAt < 0)
+            firstAt = clock.elapsed();
+        ticks.append(wakesOver);
+        QMetaObject::invokeMethod(
+            &t, [&] { wakesOver = ticks.size(); }, Qt::QueuedConnection);
+        if (ticks.size() == stopAt)
+            sender->SetEnabled(false);
+    };
+    clock.start();
+    t.SetEnabled(true);
+    while (t.Enabled() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(t.Enabled()) << "no wake within 10 s";
+    EXPECT_EQ(ticks, QList<int>({0, 0, 0})) << "three ticks in the first wake";
+    EXPECT_GT(firstAt, 80) << "the first wake comes after three intervals, not one (coarse timers run a little early or late)";
+
+    // A handler that stops the timer ends the wake's ticks there.
+    ticks.clear();
+    wakesOver = 0;
+    stopAt = 2;
+    t.SetEnabled(true);
+    while (t.Enabled() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, QList<int>({0, 0})) << "the third tick of the wake left out";
+    t.SetTicksPerWake(0);
+    EXPECT_EQ(t.TicksPerWake(), 1) << "at least a tick a wake";
+}
+
 TEST(Gestures, StrokesAreRecognised)
 {
     auto line = [](QPointF a, QPointF b) {

@@ -4,6 +4,8 @@
 // repaint draws, other changes of the same ticks included. Controls wholly under the shown
 // wall are not drawn, and the window then shows what drawing everything shows.
 #include "frontend/data/TGX_KeyState.h"
+#include "frontend/media/TGX_Audio.h"
+#include "frontend/media/TGX_AudioEngine.h"
 #include "frontend/data/TGX_MainVars.h"
 #include "frontend/data/TGX_MusicDB.h"
 #include "frontend/data/TGX_MusicTypes.h"
@@ -139,6 +141,31 @@ TEST_F(MusicScreenSaverRepaint, TheWallIsRepaintedOncePerScreenPixelItMoves)
     const QImage crept = OnScreen();
     ASSERT_FALSE(crept.isNull());
     EXPECT_TRUE(crept == FullRepaint());
+}
+
+TEST_F(MusicScreenSaverRepaint, WithNoMusicPlayingTheMediaTimerWakesOncePerScreenPixelOfTheCreep)
+{
+    form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
+    ASSERT_TRUE(MusicScreenSaverRunning);
+    form->show();
+    Settle();
+    ASSERT_DOUBLE_EQ(form->viewportTransform().m22(), 1) << "the scene drawn at its own size";
+    ASSERT_DOUBLE_EQ(MusicScreenSaverScrollInc, 0.5);
+    ui::TTimer* timer = form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer();
+    ASSERT_NE(MusicChannelState(), asPlaying);
+    Tick();
+    EXPECT_EQ(timer->Interval(), 163) << "a tick keeps its interval";
+    EXPECT_EQ(timer->TicksPerWake(), 2) << "two half-pixel steps make the pixel a wake shows";
+
+    // A wake of the running timer takes both ticks: the wall goes a whole pixel at once.
+    const double y0 = MSSCovers.Box->Y();
+    timer->SetEnabled(true);
+    QElapsedTimer waited;
+    waited.start();
+    while (MSSCovers.Box->Y() == y0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    timer->SetEnabled(false);
+    EXPECT_EQ(MSSCovers.Box->Y(), y0 + 1) << "the first wake moved it by two steps";
 }
 
 // Sums the areas of the regions one widget paints.

@@ -276,10 +276,12 @@ TEST_F(NowPlayingForm, MediaTimerShowsTheSongAndItsTimeAndFreezesWhilePaused)
     form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:02 / 0:03") << "frozen while paused";
     EXPECT_EQ(NP().MusicNP_Label_TrackName->Text(), "kept");
+    EXPECT_EQ(form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->TicksPerWake(), 2) << "paused: two ticks a wake";
     AudioEngine().Play(BASSStream);
     stepped->Advance(0.6);
     form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->Fire();
     EXPECT_EQ(NP().MusicNP_Label_Time->Text(), "0:03 / 0:03") << "caught up";
+    EXPECT_EQ(form->FindScreen<tNowPlayingScreen>()->MediaPlayerTimer()->TicksPerWake(), 1) << "playing: a wake a tick, for the time";
 }
 
 TEST_F(NowPlayingForm, SongListPagesBySevenWithTheLiveRowAndTheEditLine)
