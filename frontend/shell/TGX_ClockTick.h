@@ -10,7 +10,7 @@ class TForm1;
 inline constexpr int kClockSearchTickMs = 100;
 
 // The interval after a tick at NowMs (milliseconds since the epoch): 100 ms while the search
-// text is shown, else until a few milliseconds after the next whole second.
+// text is shown, else until 60 ms after the next whole second (beyond the timer's slack).
 int NextClockTickMs(bool SearchTextShown, qint64 NowMs);
 
 // Sets the form's TimerClock to the interval its state asks for: after each tick, and when

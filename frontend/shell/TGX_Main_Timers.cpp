@@ -58,8 +58,11 @@ int NextClockTickMs(bool SearchTextShown, qint64 NowMs)
 {
     if (SearchTextShown)
         return kClockSearchTickMs;
-    // time-zone offsets are whole seconds, so local and universal seconds turn together
-    constexpr int kAfterTheSecondMs = 5;
+    // Time-zone offsets are whole seconds, so local and universal seconds turn together. The
+    // timer may fire up to a twentieth of its interval early (a coarse timer, woken with
+    // others): aimed further past the second than that, it does not wake just before the
+    // second turns, only to wake again just after.
+    constexpr int kAfterTheSecondMs = 60;
     return int(1000 - ((NowMs % 1000) + 1000) % 1000) + kAfterTheSecondMs;
 }
 

@@ -864,9 +864,9 @@ TEST(ClockTick, JustAfterTheNextWholeSecondOrAtTheSearchTextsPace)
         bool shown;
         qint64 now;
         int interval;
-    } cases[] = {{false, second, 1005}, {false, second + 1, 1004}, {false, second + 500, 505},
-        {false, second + 970, 35}, // woken early by the timer's slack: again just after the second
-        {false, second + 999, 6}, {true, second, 100}, {true, second + 970, 100}};
+    } cases[] = {{false, second, 1060}, {false, second + 1, 1059}, {false, second + 500, 560},
+        {false, second + 970, 90}, // woken early all the same: again just after the second
+        {false, second + 999, 61}, {true, second, 100}, {true, second + 970, 100}};
     for (const auto& c : cases)
         EXPECT_EQ(NextClockTickMs(c.shown, c.now), c.interval) << c.shown << " " << c.now % 1000;
 }
@@ -877,8 +877,8 @@ TEST_F(KeysTest, TheClockTicksEverySecondAndEveryTenthWhileTheSearchTextWaitsToF
     ASSERT_NE(search, nullptr);
     ui::TTimer* clockTimer = form->TimerClock;
     form->TimerClockTimer(form);
-    EXPECT_GE(clockTimer->Interval(), 6);
-    EXPECT_LE(clockTimer->Interval(), 1005);
+    EXPECT_GE(clockTimer->Interval(), 61);
+    EXPECT_LE(clockTimer->Interval(), 1060);
     EXPECT_TRUE(clockTimer->Enabled());
 
     // an arrow key on the wall shows the (empty) search text: the tick comes back to 100 ms
@@ -891,8 +891,8 @@ TEST_F(KeysTest, TheClockTicksEverySecondAndEveryTenthWhileTheSearchTextWaitsToF
     EXPECT_TRUE(search->isVisible());
     EXPECT_EQ(clockTimer->Interval(), 100);
     ASSERT_TRUE(WaitUntil([&] { return !search->isVisible(); }, 1, 10000));
-    EXPECT_GT(clockTimer->Interval(), 5);
-    EXPECT_LE(clockTimer->Interval(), 1005);
+    EXPECT_GE(clockTimer->Interval(), 61);
+    EXPECT_LE(clockTimer->Interval(), 1060);
 }
 
 TEST_F(KeysTest, WorkerCallbacksSetLabelsOnTheUiThread)
