@@ -2,6 +2,7 @@
 // What the real-program benchmarks read of the system while they run: the load average they
 // print beside their figures, and a process's CPU time.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -26,4 +27,24 @@ inline double ProcessCpu(qint64 pid)
     // the fields after the program's name, which may hold spaces and parentheses
     const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Times the threads of the process PID went to sleep waiting for something (a timer, an event,
+// an answer) and were woken again, all threads together so far (-1 when the process is gone):
+// its wake-ups.
+inline qint64 ProcessWakeups(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    if (!tasks.exists())
+        return -1;
+    qint64 wakeups = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/status")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                wakeups += line.mid(24).trimmed().toLongLong();
+    }
+    return wakeups;
 }
