@@ -20,10 +20,12 @@
 #include "platform/MemoryRelease.h"
 #include "platform/ProgramDir.h"
 #include "platform/ProgramVersion.h"
+#include "platform/SessionBus.h"
 #include "platform/Prompt.h"
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 #include "platform/ui/PromptDialog.h"
+#include "platform/ui/UiImage.h"
 #include "shared/TGX_VirtualKeys.h"
 
 #include <QApplication>
@@ -84,6 +86,7 @@ int RunTGXProgram(int argc, char** argv)
     // load takes it from there.
     StartMovieDBReadAhead(ProgramPath(QStringLiteral("TGX_MovieDB.bin")));
     QApplication app(argc, argv);
+    ConnectSessionBusAhead();
     // TGX_CLOCK_FILE sets the program's clock (tests), as in the controller.
     const std::unique_ptr<TFileClock> fileClock = InstallFileClockFromEnvironment();
     static const std::unique_ptr<IPrompt> dialog = CreateLinuxPrompt();
