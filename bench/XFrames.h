@@ -9,8 +9,10 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -91,8 +93,9 @@ public:
         return at;
     }
 
-    // Reads the frames that arrived until Until (a NowMs() time), recording their times.
-    void Watch(double until)
+    // Reads the frames that arrived until Until (a NowMs() time), recording their times. With
+    // AlsoFd, it returns as soon as that descriptor has something to read.
+    void Watch(double until, int alsoFd = -1)
     {
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
@@ -101,15 +104,57 @@ public:
                     // re-arm: the next drawing reports again
                     xcb_damage_subtract(c_, damage_, XCB_NONE, XCB_NONE);
                     xcb_flush(c_);
+                    if (OnFrame)
+                        OnFrame(frames_.back());
                 }
                 std::free(e);
             }
             const double left = until - NowMs();
             if (left <= 0 || xcb_connection_has_error(c_))
                 return;
-            pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
-            poll(&p, 1, std::max(1, int(left)));
+            pollfd p[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {alsoFd, POLLIN, 0}};
+            if (poll(p, alsoFd >= 0 ? 2 : 1, std::max(1, int(left))) > 0 && alsoFd >= 0 && (p[1].revents & POLLIN))
+                return;
         }
+    }
+
+    // Called at each frame as it is seen, with its time (after the re-arm: what the screen
+    // shows then is that frame or a later one).
+    std::function<void(double)> OnFrame;
+
+    // The screen's pixels of the rectangle (X, Y, W, H) as they are now, row by row (0xRRGGBB);
+    // empty when they could not be read.
+    std::vector<uint32_t> Grab(int x, int y, int w, int h)
+    {
+        std::vector<uint32_t> pixels;
+        auto* r = xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, int16_t(x), int16_t(y), uint16_t(w), uint16_t(h), ~0u), nullptr);
+        if (!r)
+            return pixels;
+        const int bytes = xcb_get_image_data_length(r);
+        if (bytes == w * h * 4) {
+            const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+            pixels.assign(data, data + size_t(w) * size_t(h));
+            for (uint32_t& p : pixels)
+                p &= 0xffffff;
+        }
+        std::free(r);
+        return pixels;
+    }
+    // Whether a frame was reported after the last one read (its report waited, unread, in
+    // the queue): it is read and recorded as Watch would, without OnFrame.
+    bool FramePending()
+    {
+        xcb_generic_event_t* e = xcb_poll_for_queued_event(c_);
+        if (!e)
+            return false;
+        const bool frame = (e->response_type & 0x7f) == firstEvent_ + XCB_DAMAGE_NOTIFY;
+        if (frame) {
+            frames_.push_back(NowMs());
+            xcb_damage_subtract(c_, damage_, XCB_NONE, XCB_NONE);
+            xcb_flush(c_);
+        }
+        std::free(e);
+        return frame;
     }
 
     // Waits until no frame came for QuietMs (at most TimeoutMs); the time of the last frame.
