@@ -3,6 +3,7 @@
 // silent, and a reader that takes nothing reset; and the prompt of a program without a display.
 #include "platform/HeadlessPrompt.h"
 #include "platform/TcpServer.h"
+#include "tests/support/HostilePeers.h"
 
 #include <gtest/gtest.h>
 
@@ -381,25 +382,6 @@ TEST(TcpServer, SilentAndSlowConnectionsEndAndStopEndsTheRest)
 
 namespace {
 
-// The sockets of /proc/net/tcp and tcp6 whose local port is Port and remote port is not 0 (the
-// server's ends of its connections), with the bytes each still has to send.
-QList<qint64> ServerEndsOf(quint16 Port)
-{
-    QList<qint64> queues;
-    for (const char* file : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile f(QString::fromLatin1(file));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QList<QByteArray> lines = f.readAll().split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QList<QByteArray> fields = lines[i].simplified().split(' ');
-            if (fields.size() < 5) continue;
-            const quint16 local = quint16(fields[1].split(':').last().toUInt(nullptr, 16));
-            const quint16 remote = quint16(fields[2].split(':').last().toUInt(nullptr, 16));
-            if (local == Port && remote != 0) queues << fields[4].split(':').first().toLongLong(nullptr, 16);
-        }
-    }
-    return queues;
-}
 
 } // namespace
 
@@ -424,7 +406,7 @@ TEST(TcpServer, AReaderThatTakesNothingIsResetAndItsQueueGoes)
     ASSERT_TRUE(WaitFor([&] { return wrote != -1; }, 30000));
     EXPECT_EQ(wrote, 0);
     // The server's end is gone, not left closing with its queue.
-    EXPECT_TRUE(WaitFor([&] { return ServerEndsOf(server.Port()).isEmpty(); }, 10000)) << ServerEndsOf(server.Port()).size();
+    EXPECT_TRUE(WaitFor([&] { return HostilePeers::ServerEndsOf(server.Port()).isEmpty(); }, 10000)) << HostilePeers::ServerEndsOf(server.Port()).size();
     // The reader, reading at last, finds the connection reset.
     char buf[65536];
     ssize_t n = 0;
@@ -481,7 +463,7 @@ TEST(TcpServer, AWaitingConnectionWhosePeerTakesNothingIsReset)
     const int fd = ConnectLoopback(server.Port(), 2048);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 1; }));
-    EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0 && ServerEndsOf(server.Port()).isEmpty(); }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 0 && HostilePeers::ServerEndsOf(server.Port()).isEmpty(); }, 20000))
         << server.ConnectionCount() << " connections";
     char buf[65536];
     ssize_t n;

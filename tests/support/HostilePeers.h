@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QThread>
 #include <QtEndian>
@@ -70,6 +71,26 @@ inline bool ClosedByServer(int Fd)
         if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
     }
     return false;
+}
+
+// The sockets of /proc/net/tcp and tcp6 whose local port is Port and remote port is not 0 (the
+// server's ends of its connections), with the bytes each still has to send.
+inline QList<qint64> ServerEndsOf(quint16 Port)
+{
+    QList<qint64> queues;
+    for (const char* file : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(QString::fromLatin1(file));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines[i].simplified().split(' ');
+            if (fields.size() < 5) continue;
+            const quint16 local = quint16(fields[1].split(':').last().toUInt(nullptr, 16));
+            const quint16 remote = quint16(fields[2].split(':').last().toUInt(nullptr, 16));
+            if (local == Port && remote != 0) queues << fields[4].split(':').first().toLongLong(nullptr, 16);
+        }
+    }
+    return queues;
 }
 
 // Reads from the non-blocking Fd into In until Done(In) holds, the server closes the

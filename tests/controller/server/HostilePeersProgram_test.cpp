@@ -244,3 +244,80 @@ TEST(HostilePeersProgram, APeerOnATapTunnelsNetworkGetsNothing)
     EXPECT_TRUE(qhb.WaitForOutput("[REFUSED] Connection from " + tunnelPeer + ": not from this PC or its local networks")) << qhb.Output().toStdString();
     EXPECT_FALSE(qhb.Output().contains("Received a Client Connection Request from " + tunnelPeer)) << qhb.Output().toStdString();
 }
+
+// A peer of the local network asks for the whole library and takes almost none of it (a
+// receive buffer of 2 KB, never read). Once it has taken nothing for the send time limit (30 s)
+// the controller resets the connection: the server's end is gone with what it held for the
+// peer (a close in order would have left it queued in the system's buffers, and the connection
+// waited for the peer's next line for two minutes), and the peer, reading at last, finds its
+// connection reset.
+TEST(HostilePeersProgram, APeerThatTakesNothingOfItsReplyIsReset)
+{
+    TQHBProgramRun qhb;
+    PrepareHostileController(qhb);
+    // A library of some megabytes: more than the system's buffers of the two ends take.
+    tMovieDB library = HostileControllerLibrary();
+    const tTitle sample = library.Title.first();
+    for (int i = 0; i < 4000; ++i) {
+        tTitle t = sample;
+        t.ID = QStringLiteral("7c000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        t.Title = QStringLiteral("Title %1 ").arg(i) + QString(1000, QLatin1Char('x'));
+        library.Title.append(t);
+    }
+    qhb.dir.write("Data/QHB_MovieDB.bin", EncodeValue(library, cMovieDBVersion));
+    ASSERT_TRUE(qhb.Start());
+    {
+        TSyncTestClient probe;
+        ASSERT_TRUE(probe.Connect(qhb.port, 30000));
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int small = 2048;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.1.9", &local.sin_addr);
+    sockaddr_in controller{};
+    controller.sin_family = AF_INET;
+    controller.sin_port = htons(qhb.port);
+    ::inet_pton(AF_INET, "127.0.0.1", &controller.sin_addr);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&controller), sizeof controller), 0);
+    const QByteArray request = TSyncTestClient::RequestLine("UpdateMovieDB", "1899-12-30") + "\r\n";
+    ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_TRUE(qhb.WaitForOutput("File Ready - Sending Full Export (")) << qhb.Output().toStdString();
+    // The controller's end holds what the peer has not taken.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QList<qint64> ends = ServerEndsOf(qhb.port);
+            return ends.size() == 1 && ends.first() > 0;
+        },
+        50, 20000))
+        << ServerEndsOf(qhb.port).size();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(WaitUntil([&] { return ServerEndsOf(qhb.port).isEmpty(); }, 100, 90000)) << qhb.Output().toStdString();
+    std::printf("[ figure ] the controller's end of a connection whose peer took nothing was gone %lld ms after the reply was queued\n",
+        static_cast<long long>(t.elapsed()));
+    char buf[65536];
+    ssize_t n = 0;
+    int err = 0;
+    t.restart();
+    while (t.elapsed() < 10000) {
+        n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+            err = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    EXPECT_LT(n, 0);
+    EXPECT_EQ(err, ECONNRESET);
+    // The controller serves on.
+    TSyncTestClient c;
+    ASSERT_TRUE(c.Connect(qhb.port, 10000));
+    ASSERT_TRUE(c.SendLine("SendUsername"));
+    EXPECT_TRUE(c.ReadLine().startsWith("UN="));
+    c.Disconnect();
+    EXPECT_TRUE(qhb.CloseThroughServer());
+}
