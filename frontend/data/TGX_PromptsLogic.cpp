@@ -2,6 +2,8 @@
 
 #include "frontend/data/TGX_Settings.h"
 
+#include <limits>
+
 
 int EnabledUserCount(const QList<tUserAccount>& Users)
 {
@@ -66,11 +68,24 @@ int UserPositionOfLabel(const QString& LabelName)
 
 void CopyPreferencesToSettings(const tUserPreferences& P, tSettings& S)
 {
-    S.Language = P.Language;
+    // A user record keeps what a front end stored for the user; one that no front end has
+    // stored yet (a user the controller made: zero rows, zero seconds, no skin) would leave the
+    // wall without rows and the screensaver without a delay. Such a value leaves the setting as
+    // the configuration has it.
+    constexpr std::int32_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+    auto takeWithin = [](std::int32_t& setting, std::int32_t value, std::int32_t low, std::int32_t high) {
+        if (value >= low && value <= high)
+            setting = value;
+    };
+    auto takeName = [](QString& setting, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            setting = value;
+    };
+    takeName(S.Language, P.Language);
     S.Region = P.Region;
     S.GUIVerboseLevel = P.GUIVerboseLevel;
-    S.CoverProfile = P.CoverProfile;
-    S.TGXSkin = P.TGXSkin;
+    takeName(S.CoverProfile, P.CoverProfile);
+    takeName(S.TGXSkin, P.TGXSkin);
     S.MTAllBackground = P.MTAllBackground;
     S.MTMoviesBackground = P.MTMoviesBackground;
     S.MTTVSeriesBackground = P.MTTVSeriesBackground;
@@ -78,17 +93,17 @@ void CopyPreferencesToSettings(const tUserPreferences& P, tSettings& S)
     S.MTDocsBackground = P.MTDocsBackground;
     S.MTOtherBackground = P.MTOtherBackground;
     S.ShowClock = P.ShowClock;
-    S.IconBarTrans = P.IconBarTrans;
-    S.DVDRows = P.DVDRows;
+    takeWithin(S.IconBarTrans, P.IconBarTrans, 0, 100);
+    takeWithin(S.DVDRows, P.DVDRows, 2, 5);
     S.ShowOverlays = P.ShowOverlays;
     S.WrapCovers = P.WrapCovers;
     S.EnhancedTVSeriesView = P.EnhancedTVSeriesView;
     S.NestMovies = P.NestMovies;
     S.UseMoviePosters = P.UseMoviePosters;
     S.SeasonButtons = P.SeasonButtons;
-    S.DetailsDelay = P.DetailsDelay;
-    S.ScreenSaverDelay = P.ScreenSaverDelay;
-    S.ScreenSaverInterval = P.ScreenSaverInterval;
+    takeWithin(S.DetailsDelay, P.DetailsDelay, 1, kNoLimit);
+    takeWithin(S.ScreenSaverDelay, P.ScreenSaverDelay, 1, kNoLimit);
+    takeWithin(S.ScreenSaverInterval, P.ScreenSaverInterval, 1, kNoLimit);
     S.ScreenSaverTitle = P.ScreenSaverTitle;
     S.ScreenSaverUnwatchedOnly = P.ScreenSaverUnwatchedOnly;
     S.ScreenSaverMaxParRating = P.ScreenSaverMaxParRating;
@@ -103,10 +118,10 @@ void CopyPreferencesToSettings(const tUserPreferences& P, tSettings& S)
     S.DefaultMediaType = P.DefaultMediaType;
     S.DefaultDiscType = P.DefaultDiscType;
     S.MusicGenreMappingEnabled = P.MusicGenreMappingEnabled;
-    S.CDRows = P.CDRows;
-    S.MusicScreenSaverDelay = P.MusicScreenSaverDelay;
-    S.MusicScreenSaverMode = P.MusicScreenSaverMode;
-    S.VisualizerMode = P.VisualizerMode;
+    takeWithin(S.CDRows, P.CDRows, 3, 5);
+    takeWithin(S.MusicScreenSaverDelay, P.MusicScreenSaverDelay, 1, kNoLimit);
+    takeWithin(S.MusicScreenSaverMode, P.MusicScreenSaverMode, 1, 2);
+    takeWithin(S.VisualizerMode, P.VisualizerMode, 1, 2);
 }
 
 tExitLayout ExitPanelLayout(int QHBUserCount)

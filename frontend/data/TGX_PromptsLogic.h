@@ -27,7 +27,9 @@ tUserChoice ChooseUser(const QList<tUserAccount>& Users, int LastUserID, bool Us
 // The picker's name label "UserID_<position>" to the position (-1 when it names none).
 int UserPositionOfLabel(const QString& LabelName);
 
-// Copies the user's preferences into the settings of the same names (not the link slots).
+// Copies the user's preferences into the settings of the same names (not the link slots); a
+// preference no front end stores (a row count, a delay, a transparency or a mode outside what
+// the settings offer, an empty language, profile or skin) leaves its setting as it is.
 void CopyPreferencesToSettings(const tUserPreferences& P, tSettings& S);
 
 // ---- exit panel -----------------------------------------------------------------------------

@@ -112,6 +112,83 @@ TEST(PromptsLogic, PreferencesReachTheSettings)
     EXPECT_TRUE(s.Links == links); // the link slots are not copied
 }
 
+// A user record whose preferences no front end has stored (a user the controller made: zero
+// rows, zero delays, no skin) leaves those settings as the configuration has them: the wall
+// keeps its rows, the screensaver its delay. Values the settings can offer are taken, up to
+// their bounds.
+TEST(PromptsLogic, PreferencesNoFrontEndStoredLeaveTheSettings)
+{
+    tSettings configured;
+    configured.Language = QStringLiteral("Deutsch");
+    configured.CoverProfile = QStringLiteral("TGX");
+    configured.TGXSkin = QStringLiteral("TGX Default");
+    configured.DVDRows = 3;
+    configured.CDRows = 5;
+    configured.IconBarTrans = 40;
+    configured.DetailsDelay = 7;
+    configured.ScreenSaverDelay = 90;
+    configured.ScreenSaverInterval = 4;
+    configured.MusicScreenSaverDelay = 60;
+    configured.MusicScreenSaverMode = 2;
+    configured.VisualizerMode = 2;
+
+    tSettings s = configured;
+    CopyPreferencesToSettings(tUserPreferences(), s); // every preference zero or empty
+    EXPECT_EQ(s.Language, configured.Language);
+    EXPECT_EQ(s.CoverProfile, configured.CoverProfile);
+    EXPECT_EQ(s.TGXSkin, configured.TGXSkin);
+    EXPECT_EQ(s.DVDRows, 3);
+    EXPECT_EQ(s.CDRows, 5);
+    EXPECT_EQ(s.IconBarTrans, 0); // fully transparent is a choice of the settings
+    EXPECT_EQ(s.DetailsDelay, 7);
+    EXPECT_EQ(s.ScreenSaverDelay, 90);
+    EXPECT_EQ(s.ScreenSaverInterval, 4);
+    EXPECT_EQ(s.MusicScreenSaverDelay, 60);
+    EXPECT_EQ(s.MusicScreenSaverMode, 2);
+    EXPECT_EQ(s.VisualizerMode, 2);
+    EXPECT_FALSE(s.DefaultShowWatched); // a switch has no value outside its choices
+
+    // The bounds: taken within them, left outside.
+    struct
+    {
+        std::int32_t tUserPreferences::*Preference;
+        std::int32_t tSettings::*Setting;
+        std::int32_t Value;
+        bool Taken;
+    } cases[] = {
+        {&tUserPreferences::DVDRows, &tSettings::DVDRows, 1, false},
+        {&tUserPreferences::DVDRows, &tSettings::DVDRows, 2, true},
+        {&tUserPreferences::DVDRows, &tSettings::DVDRows, 5, true},
+        {&tUserPreferences::DVDRows, &tSettings::DVDRows, 6, false},
+        {&tUserPreferences::CDRows, &tSettings::CDRows, 2, false},
+        {&tUserPreferences::CDRows, &tSettings::CDRows, 4, true},
+        {&tUserPreferences::IconBarTrans, &tSettings::IconBarTrans, 100, true},
+        {&tUserPreferences::IconBarTrans, &tSettings::IconBarTrans, 101, false},
+        {&tUserPreferences::IconBarTrans, &tSettings::IconBarTrans, -1, false},
+        {&tUserPreferences::DetailsDelay, &tSettings::DetailsDelay, 1, true},
+        {&tUserPreferences::ScreenSaverDelay, &tSettings::ScreenSaverDelay, -30, false},
+        {&tUserPreferences::ScreenSaverDelay, &tSettings::ScreenSaverDelay, 180, true},
+        {&tUserPreferences::ScreenSaverInterval, &tSettings::ScreenSaverInterval, 0, false},
+        {&tUserPreferences::MusicScreenSaverDelay, &tSettings::MusicScreenSaverDelay, 30, true},
+        {&tUserPreferences::MusicScreenSaverMode, &tSettings::MusicScreenSaverMode, 1, true},
+        {&tUserPreferences::MusicScreenSaverMode, &tSettings::MusicScreenSaverMode, 3, false},
+        {&tUserPreferences::VisualizerMode, &tSettings::VisualizerMode, 0, false},
+    };
+    for (const auto& c : cases) {
+        tUserPreferences p;
+        p.Language = QStringLiteral("English");
+        p.CoverProfile = QStringLiteral("Plain");
+        p.TGXSkin = QStringLiteral("Night");
+        p.*c.Preference = c.Value;
+        tSettings t = configured;
+        CopyPreferencesToSettings(p, t);
+        EXPECT_EQ(t.*c.Setting, c.Taken ? c.Value : configured.*c.Setting) << c.Value;
+        EXPECT_EQ(t.Language, QStringLiteral("English"));
+        EXPECT_EQ(t.CoverProfile, QStringLiteral("Plain"));
+        EXPECT_EQ(t.TGXSkin, QStringLiteral("Night"));
+    }
+}
+
 TEST(PromptsLogic, ExitPanelLayoutByUserCount)
 {
     const tExitLayout one = ExitPanelLayout(1);
