@@ -20,6 +20,7 @@
 #include "frontend/data/TGX_ViewsService.h"
 #include "frontend/data/TGX_Watched.h"
 #include "frontend/sync/TGX_QHBSyncVars.h"
+#include "library/TGX_SortMovieDB.h"
 #include "platform/DelphiDateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/ProgramDir.h"
@@ -365,6 +366,11 @@ std::unique_ptr<tQHBReceived> DecodeReceived(tQHBReceived::tKind Kind, QIODevice
         received->Ok = DecodeUserDB(Stream, received->Users, received->Version);
     else
         received->Ok = DecodeMovieDB(Stream, received->Library, received->Version, received->Lines);
+    // A full library takes the order and shape that a merged one takes and that the saved one
+    // keeps (collections linked to the titles they hold): the wall shows and counts the same
+    // titles after this sync as after the next start. Sorted here, before it becomes the library.
+    if (Kind == tQHBReceived::Full && received->Ok)
+        SortMovieDB(received->Library);
     return received;
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 
 class TgxProgramRun
@@ -95,6 +96,8 @@ struct tDescribedControl
 };
 // The window's named controls by name (empty when the window gave no description).
 QMap<QString, tDescribedControl> DescribeControls(HWND window);
+// Two places, sizes or opacities of described controls within 1.5 of each other.
+inline bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
 
 // The texts the window shows and where, in the 1920 x 1080 scene: per named label, the box its
 // drawn text takes (cut by clipping parents; texts under an opaque panel, hidden or

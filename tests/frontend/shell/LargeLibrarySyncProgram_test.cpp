@@ -1,29 +1,22 @@
 // A large library (thousands of titles, a stream of many megabytes: on a machine of four cores
 // or more it is decoded in parts on several threads) synced by the real TGX from the real
 // controller: the wall shows it, the library the front end saves holds every title of the
-// controller's in its order, and a start on that saved library shows every title.
-#include "bench/LibraryBuilder.h"
+// controller's in the library's canonical order, and a start on that saved library shows every
+// title it lists.
+#include "frontend/views/movies/TGX_TitleList.h"
+#include "library/TGX_SortMovieDB.h"
 #include "shared/QueltDynamic.h"
 #include "shared/TGX_TypeDescriptors.h"
-#include "tests/support/ProgramRun.h"
-#include "tests/support/QHBRun.h"
-#include "tests/support/SyncClient.h"
+#include "tests/support/ServedLibrary.h"
 
 #include "platform/Pump.h"
 #include "platform/WindowRegistry.h"
 
-#include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The count of titles the wall says it shows ("| N"), 0 before it shows.
-int WallCount(HWND window)
-{
-    const QString total = DescribeControls(window).value(QStringLiteral("LabelTotalTitles")).Text;
-    return total.startsWith(QStringLiteral("| ")) ? total.mid(2).toInt() : 0;
-}
 
 QByteArray Config(bool useController)
 {
@@ -45,30 +38,11 @@ QStringList TitleIDs(const tMovieDB& db)
 
 TEST(TGXProgramLargeLibrarySync, EveryTitleOfALargeLibraryReachesTheWallAndTheSavedLibrary)
 {
-    LibraryBuilder::Options o;
-    o.Titles = 2600;
-    tMovieDB library = LibraryBuilder::BuildLibrary(o);
-    for (tTitle& t : library.Title)
-        t.Sync = false;
-    for (tUserAccount& u : library.UserDB.Users)
-        u.PIN.clear();
-    QByteArray bytes;
-    {
-        QBuffer b(&bytes);
-        b.open(QIODevice::WriteOnly);
-        TQueltDynamic::WriteTo(b, library, TypeInfo<tMovieDB>(), cMovieDBVersion);
-    }
+    const tMovieDB library = ServedLibrary(2600);
+    const QByteArray bytes = LibraryStream(library);
     ASSERT_GT(bytes.size(), 8 << 20);
-
     TQHBProgramRun qhb;
-    QDir().mkpath(qhb.dir.file(QStringLiteral("Data")));
-    QDir().mkpath(qhb.dir.file(QStringLiteral("Logs")));
-    qhb.dir.write(QStringLiteral("Data/QHB_MovieDB.bin"), bytes);
-    ASSERT_TRUE(qhb.Start());
-    {
-        TSyncTestClient probe;
-        ASSERT_TRUE(probe.Connect(qhb.port, 60000)) << qhb.Output().toStdString();
-    }
+    ASSERT_TRUE(StartControllerWith(qhb, bytes)) << qhb.Output().toStdString();
 
     TgxProgramRun run;
     run.env.insert(QStringLiteral("TGX_QHB_PORT"), QString::number(qhb.port));
@@ -83,20 +57,22 @@ TEST(TGXProgramLargeLibrarySync, EveryTitleOfALargeLibraryReachesTheWallAndTheSa
     ASSERT_TRUE(WaitUntil([&] { return run.FileSize(QStringLiteral("TGX_MovieDB.bin")) > 0; }, 20, 60000));
     ASSERT_TRUE(run.Stop(window));
 
-    // The saved library, read back in one piece, holds every title the controller sent, in its
-    // order, with their texts.
+    // The saved library, read back in one piece, holds every title the controller sent, in the
+    // library's canonical order (the order a merge of changes leaves too), with their texts.
+    tMovieDB canonical = library;
+    SortMovieDB(canonical);
     tMovieDB saved;
     QueltDynamicDetail::SetReadInParts({qint64(1) << 62, 1});
     const bool read = QueltDynBinLoad(run.dir.file(QStringLiteral("TGX_MovieDB.bin")), saved, TypeInfo<tMovieDB>(), cMovieDBVersion);
     QueltDynamicDetail::SetReadInParts({});
     ASSERT_TRUE(read);
-    EXPECT_EQ(TitleIDs(saved), TitleIDs(library));
-    ASSERT_EQ(saved.Title.size(), library.Title.size());
-    for (qsizetype i = 0; i < library.Title.size(); i += 97) {
-        EXPECT_EQ(saved.Title[i].Title, library.Title[i].Title) << i;
-        EXPECT_EQ(saved.Title[i].Description, library.Title[i].Description) << i;
+    EXPECT_EQ(TitleIDs(saved), TitleIDs(canonical));
+    ASSERT_EQ(saved.Title.size(), canonical.Title.size());
+    for (qsizetype i = 0; i < canonical.Title.size(); i += 97) {
+        EXPECT_EQ(saved.Title[i].Title, canonical.Title[i].Title) << i;
+        EXPECT_EQ(saved.Title[i].Description, canonical.Title[i].Description) << i;
     }
-    EXPECT_EQ(saved.Title.last().Description, library.Title.last().Description);
+    EXPECT_EQ(saved.Title.last().Description, canonical.Title.last().Description);
 
     // Started again without the controller, on the library it saved: the same wall.
     run.dir.write(QStringLiteral("TGX.cfg"), Config(false));
@@ -104,6 +80,16 @@ TEST(TGXProgramLargeLibrarySync, EveryTitleOfALargeLibraryReachesTheWallAndTheSa
     const HWND again = run.Window(60000);
     ASSERT_TRUE(again);
     ASSERT_TRUE(WaitUntil([&] { return WallCount(again) > 0; }, 20, 60000)) << run.DebugLog().toStdString();
-    EXPECT_EQ(WallCount(again), library.Title.size()); // no user chosen: every title
+    // No user chosen: every title the library lists at its top level (a collection none of
+    // whose members the library holds is not listed).
+    tTitleListFilters filters;
+    filters.CurrentYear = QDate::currentDate().year();
+    filters.AdvFilMaxYear = filters.CurrentYear + 1;
+    tTitleListState state;
+    state.Watched = [](int, bool) { return false; };
+    state.OnWatchList = [](int) { return false; };
+    const qsizetype listed = BuildTitleList(canonical.Title, nullptr, filters, state, TitleListLocale()).size();
+    EXPECT_GT(listed, library.Title.size() * 9 / 10);
+    EXPECT_EQ(WallCount(again), listed);
     EXPECT_TRUE(run.Stop(again));
 }

@@ -53,8 +53,6 @@ int SecondsPlayed(const QString& label)
     return minutesOk && secondsOk && label.contains(QStringLiteral(" / ")) ? minutes * 60 + seconds : -1;
 }
 
-bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
-
 } // namespace
 
 TEST(TGXProgramMusicScreenSaver, PausedTheWindowIsPaintedOnlyWhereTheWallMoves)

@@ -96,8 +96,6 @@ struct MusicScreensProgram : TgxProgramRun
     }
 };
 
-bool Near(double a, double b) { return std::abs(a - b) < 1.5; }
-
 // Whether the running program has a file whose name contains Name mapped.
 bool ProgramMaps(const QProcess& tgx, const char* Name)
 {

@@ -1,8 +1,9 @@
 // A stream decoded on a worker while its bytes still arrive: the bytes read back in order
 // across the room's pieces, a read waits for bytes not yet come, a stream given up fails its
-// reads at once, and a library decoded as it arrives equals the one sent.
+// reads at once, and a library decoded as it arrives equals the one sent, in its canonical order.
 #include "frontend/sync/TGX_ArrivingStream.h"
 #include "frontend/sync/TGX_QHBSyncReceived.h"
+#include "library/TGX_SortMovieDB.h"
 #include "tests/shared/RecordFixtures.h"
 
 #include <QByteArray>
@@ -111,6 +112,9 @@ TEST(ArrivingStream, ALibraryDecodedAsItArrivesEqualsTheOneSent)
         const std::unique_ptr<tQHBReceived> got = decode.get();
         ASSERT_TRUE(got->Ok);
         EXPECT_EQ(got->Version, int(cMovieDBVersion));
-        EXPECT_EQ(EncodeValue(got->Library, cMovieDBVersion), sent);
+        // A whole library is taken in its canonical order and shape.
+        tMovieDB expected = library;
+        SortMovieDB(expected);
+        EXPECT_EQ(EncodeValue(got->Library, cMovieDBVersion), EncodeValue(expected, cMovieDBVersion));
     }
 }

@@ -11,6 +11,7 @@
 #include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/sync/TGX_QHBSyncVars.h"
 #include "frontend/views/movies/TGX_WatchedToggles.h"
+#include "library/TGX_SortMovieDB.h"
 #include "platform/Processes.h"
 #include "platform/ProgramVersion.h"
 #include "platform/Pump.h"
@@ -135,10 +136,13 @@ TEST(QHBSyncController, FullThenChangesThenAToggleThenTheTestThenClose)
     // First collection sync: the whole library, saved, LastQHBSync written.
     s.client.SyncQHB();
     ASSERT_TRUE(s.Ended());
-    tMovieDB expected = MovieDB; // the controller's library with the selected user's watched state
+    // the controller's library in its canonical order and shape, with the selected user's
+    // watched state
+    tMovieDB expected = MovieDB;
     {
         const tMovieDB synced = MovieDB;
         MovieDB = ControllerLibrary();
+        SortMovieDB(MovieDB);
         UpdateWatchedStatus(-1, false, false, false);
         expected = MovieDB;
         MovieDB = synced;
@@ -150,7 +154,7 @@ TEST(QHBSyncController, FullThenChangesThenAToggleThenTheTestThenClose)
         << s.Log().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(MovieDB.Title.size(), 7);
     for (qsizetype i = 0; i < MovieDB.Title.size(); ++i)
-        EXPECT_EQ(MovieDB.Title[i].ID, ControllerLibrary().Title[i].ID);
+        EXPECT_EQ(MovieDB.Title[i].ID, expected.Title[i].ID);
     EXPECT_TRUE(s.frontEnd.read(QStringLiteral("TGX.cfg")).contains("LastQHBSync=20"));
     ASSERT_TRUE(WaitForMovieDBThreads(30000));
     tMovieDB saved;

@@ -9,6 +9,7 @@
 #include "frontend/sync/TGX_QHBBusyNote.h"
 #include "frontend/sync/TGX_QHBSync.h"
 #include "frontend/sync/TGX_QHBSyncVars.h"
+#include "library/TGX_SortMovieDB.h"
 #include "platform/Pump.h"
 #include "platform/ui/UiTimer.h"
 #include "shared/TGX_Logging.h"
@@ -101,12 +102,14 @@ bool SameDB(const tMovieDB& a, const tMovieDB& b)
     return EncodeValue(a, cMovieDBVersion) == EncodeValue(b, cMovieDBVersion);
 }
 
-// A library as a sync leaves it: the series and sets carry the selected user's watched state,
-// and users without category rules carry the loader's "none" texts.
+// A library as a sync leaves it: in its canonical order and shape (collections linked to the
+// titles they hold), the series and sets carry the selected user's watched state, and users
+// without category rules carry the loader's "none" texts.
 tMovieDB AsSynced(const tMovieDB& db)
 {
     const tMovieDB kept = MovieDB;
     MovieDB = db;
+    SortMovieDB(MovieDB);
     for (tUserAccount& u : MovieDB.UserDB.Users) {
         if (u.BlockOutside.isEmpty())
             u.BlockOutside = cNoCatRestrictingLoader;
@@ -157,6 +160,18 @@ TEST(QHBSync, ACollectionSyncUploadsChangesAndReplacesTheLibrary)
     EXPECT_EQ(uploaded.WatchEvents[0].TitID, QStringLiteral("T9"));
 
     EXPECT_TRUE(SameDB(MovieDB, AsSynced(controller)));
+    // The whole library takes the shape a merged one takes: the collection, sent last with
+    // members named by ids that no title carries as its movie web-service id, comes before
+    // the plain titles and holds no member.
+    ASSERT_EQ(MovieDB.Title.size(), controller.Title.size());
+    EXPECT_EQ(controller.Title.last().MediaType, mtCols);
+    EXPECT_FALSE(controller.Title.last().Movie.first().TitleIDs.isEmpty());
+    EXPECT_NE(MovieDB.Title.last().MediaType, mtCols);
+    for (const tTitle& t : MovieDB.Title) {
+        if (t.MediaType == mtCols) {
+            EXPECT_TRUE(t.Movie.first().TitleIDs.isEmpty());
+        }
+    }
     EXPECT_GT(Settings.LastQHBSync, 46000);
     EXPECT_TRUE(fx.dir.read(QStringLiteral("TGX.cfg")).contains("LastQHBSync=20"));
     EXPECT_TRUE(DataLoaded);
