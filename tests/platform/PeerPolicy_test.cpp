@@ -256,22 +256,25 @@ TEST_P(IdleConnections, MakeRoomForFairSharesAndKnownPeers)
         QMutexLocker l(&lock);
         refused << peer + ": " + why;
     };
+    std::atomic<int> atWork{0};
     TTcpServer::tSteps steps;
     steps.Connected = [](TTcpConnection& c) {
         c.AwaitLine(100, 60000, 60000); // idle: waits for its request
         return c.Write("hi\r\n");
     };
-    steps.Step = [](TTcpConnection& c) {
+    steps.Step = [&](TTcpConnection& c) {
         QByteArray line;
         c.ReadLine(line, 100, 0);
+        ++atWork;
         c.ReadLine(line, 100, 60000); // at work until the peer ends it or Stop
         return false;
     };
-    const auto whole = [](TTcpConnection& c) {
+    const auto whole = [&](TTcpConnection& c) {
         c.Write("hi\r\n");
         QByteArray line;
         if (c.ReadLine(line, 100, 60000) != TTcpConnection::tRead::Ok) return; // idle: waits for its request
         c.SetIdle(false);
+        ++atWork;
         c.ReadLine(line, 100, 60000); // at work until the peer ends it or Stop
     };
     TTcpServer server = GetParam() ? TTcpServer(steps, limits, onRefused) : TTcpServer(whole, limits, onRefused);
@@ -310,7 +313,7 @@ TEST_P(IdleConnections, MakeRoomForFairSharesAndKnownPeers)
     ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 4; }));
     for (auto& s : held)
         if (s->state() == QAbstractSocket::ConnectedState) s->write("work\r\n"), s->flush();
-    QThread::msleep(200);
+    ASSERT_TRUE(WaitFor([&] { return atWork == 4; })) << atWork;
     server.RememberPeer("127.0.1.6");
     EXPECT_FALSE(connect("127.0.1.6")) << refusedText();
     server.Stop();

@@ -12,6 +12,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <netinet/in.h>
@@ -496,14 +497,18 @@ TEST(TcpServer, UnfinishedLinesHoldBoundedBytesTogether)
     ASSERT_TRUE(server.Listen(0));
     const int first = ConnectLoopback(server.Port()), second = ConnectLoopback(server.Port());
     ASSERT_TRUE(WaitFor([&] { return server.ConnectionCount() == 2; }));
+    // 600 bytes of a line on each: whichever the server read second is ended, unanswered; the
+    // other ends its line and is answered.
     const QByteArray part(600, 'p');
     ASSERT_EQ(::send(first, part.constData(), size_t(part.size()), MSG_NOSIGNAL), part.size());
-    QThread::msleep(200); // the first part is held
     ASSERT_EQ(::send(second, part.constData(), size_t(part.size()), MSG_NOSIGNAL), part.size());
     EXPECT_TRUE(WaitFor([&] { return server.ConnectionCount() == 1; }));
-    EXPECT_EQ(LineFrom(second), QByteArray()); // closed unanswered
-    ASSERT_EQ(::send(first, "\n", 1, MSG_NOSIGNAL), 1);
-    EXPECT_EQ(LineFrom(first), "600\r");
-    ::close(first);
-    ::close(second);
+    QByteArrayList answers;
+    for (const int fd : {first, second}) {
+        ::send(fd, "\n", 1, MSG_NOSIGNAL);
+        answers << LineFrom(fd);
+        ::close(fd);
+    }
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (QByteArrayList{QByteArray(), "600\r"}));
 }
