@@ -48,3 +48,15 @@ inline qint64 ProcessWakeups(qint64 pid)
     }
     return wakeups;
 }
+
+// Resident memory (VmRSS) of the process PID in MiB (0 when the process is gone).
+inline double ResidentMiB(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}

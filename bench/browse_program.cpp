@@ -4,10 +4,13 @@
 //   - the wall (the reference): a 30 Hz burst of 200 Right presses, then the time from the
 //     last press until the program is at rest (no key pending, the screen's controls still);
 //   - the collection's title list: the same with 200 Down presses;
-//   - resident memory (VmRSS) at rest on the wall before any key, and back on the wall at rest
-//     after the browse (the two bursts, then the rest of the list walked to its end).
+//   - resident memory (VmRSS) at rest on the wall before any key, and back on the wall after the
+//     browse (the two bursts, then the rest of the list walked to its end): as soon as the
+//     program has handled its keys, and after it rested.
+// The program draws offscreen at 1920 x 1080, or with --screen=WxH on an X server of its own
+// (Xvfb) at that size.
 //
-//   bench_browse_program [--titles=N] [--list=N] [--presses=N]     (default 10000, 3600, 200)
+//   bench_browse_program [--titles=N] [--list=N] [--presses=N] [--screen=WxH]     (default 10000, 3600, 200)
 #include "bench/CollectionLibrary.h"
 #include "bench/ProcStats.h"
 #include "library/TGX_MovieDBFile.h"
@@ -16,6 +19,7 @@
 #include "shared/TGX_Types_Shared.h"
 #include "shared/TGX_VirtualKeys.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,21 +28,10 @@
 #include <QImage>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace {
-
-// Resident memory of a process in MiB.
-double ResidentMiB(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
 
 // The window's description without the clock (a minute may turn meanwhile).
 QByteArray Still(HWND window)
@@ -100,6 +93,7 @@ QString ListAt(HWND window)
 int main(int argc, char** argv)
 {
     int titles = 10000, list = 3600, presses = 200;
+    QString screen;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--titles=", 9) == 0)
             titles = std::max(10, std::atoi(argv[i] + 9));
@@ -107,12 +101,24 @@ int main(int argc, char** argv)
             list = std::max(2, std::atoi(argv[i] + 7));
         else if (std::strncmp(argv[i], "--presses=", 10) == 0)
             presses = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--screen=", 9) == 0)
+            screen = QString::fromLocal8Bit(argv[i] + 9);
     }
     list = std::min(list, titles - 1);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     TgxProgramRun run;
+    std::unique_ptr<XvfbServer> xvfb;
+    if (!screen.isEmpty()) {
+        xvfb = std::make_unique<XvfbServer>(screen + QStringLiteral("x24"));
+        if (!xvfb->Started()) {
+            std::printf("no X server: %s\n", qPrintable(xvfb->Reason()));
+            return 1;
+        }
+        run.env.insert("QT_QPA_PLATFORM", "xcb");
+        run.env.insert("DISPLAY", xvfb->Display());
+    }
     WriteCollectionLibrary(run, titles, list);
     if (!run.Start()) {
         std::printf("TGX did not start\n");
@@ -129,8 +135,9 @@ int main(int argc, char** argv)
     MsToRest(window);
     SleepMs(3000);
     const double rest = ResidentMiB(pid);
-    std::printf("== held keys and memory, real program: %d titles, a list of %d, %d presses at 30 Hz, %ld cores, load average %.2f\n",
-        titles, list, presses, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
+    std::printf("== held keys and memory, real program (%s): %d titles, a list of %d, %d presses at 30 Hz, %ld cores, load average %.2f\n",
+        screen.isEmpty() ? "offscreen" : qPrintable(QStringLiteral("Xvfb ") + screen), titles, list, presses, sysconf(_SC_NPROCESSORS_ONLN),
+        LoadAverage());
 
     const double wall = Burst(window, vk::VK_RIGHT, presses, 30);
     const QString onWall = Selected(window);
@@ -152,14 +159,16 @@ int main(int argc, char** argv)
     const QString end = ListAt(window);
     PostKeyToProgWindow(window, vk::VK_BACK);
     MsToRest(window);
+    const double justAfter = ResidentMiB(pid);
     SleepMs(3000);
     const double browsed = ResidentMiB(pid);
 
     std::printf("wall, %d Right at 30 Hz: last press to rest %.0f ms (at %s)\n", presses, wall, qPrintable(onWall));
     std::printf("list of %d, %d Down at 30 Hz: last press to rest %.0f ms (%s -> %s; at the end %s)\n", list, presses, down,
         qPrintable(first), qPrintable(after), qPrintable(end));
-    std::printf("resident memory: at rest %.1f MiB, after the browse %.1f MiB (%.0f %% of rest, target within 120 %%)\n", rest,
-        browsed, rest > 0 ? browsed / rest * 100 : 0.0);
+    std::printf("resident memory: at rest %.1f MiB, right after the browse %.1f MiB (%.0f %%), after the browse and a rest %.1f MiB (%.0f %% of "
+                "rest, target within 120 %%)\n",
+        rest, justAfter, rest > 0 ? justAfter / rest * 100 : 0.0, browsed, rest > 0 ? browsed / rest * 100 : 0.0);
     std::printf("load average at the end %.2f\n", LoadAverage());
     run.Stop(window);
     return 0;

@@ -10,6 +10,8 @@
 //   - single presses, each once the screen rested: key to the first frame, and to the last;
 //   - three bursts of presses at 30 Hz (a held key): the time from the last press to the last
 //     frame of the screen's reaction (frames less than 250 ms apart).
+//   - resident memory (VmRSS): of the program at rest before any key, and for each list right
+//     after its bursts (once the program handled every key) and after a rest of 3 s.
 // The load average is printed with the figures.
 //
 //   bench_heldkeys_program [--singles=N] [--presses=N] [--screen=WxH] [--only=list,series,wall,music,reference]
@@ -120,6 +122,18 @@ QString ListAt(HWND window)
         c.value(QStringLiteral("ActorCrewDetail_Label_TotalTitles")).Text;
 }
 
+// Resident memory of the program right after a list's bursts and after a rest, against its
+// memory at rest before any key.
+void PrintMemory(const char* what, qint64 pid, double rest)
+{
+    const double justAfter = ResidentMiB(pid);
+    SleepMs(3000);
+    const double after = ResidentMiB(pid);
+    std::printf("%-34s memory: at rest %.1f MiB, right after the browse %.1f MiB (%.0f %%), after a rest %.1f MiB (%.0f %%)\n", what, rest,
+        justAfter, rest > 0 ? justAfter / rest * 100 : 0.0, after, rest > 0 ? after / rest * 100 : 0.0);
+    std::fflush(stdout);
+}
+
 bool Idle(HWND window) { return DescribeProgWindow(window).startsWith("KeyBusy\t0\n"); }
 
 // Posts a key through the window endpoint and waits until it was handled.
@@ -152,6 +166,8 @@ bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singl
     x.PointerTo(100, 100);
     SleepMs(3000);
     x.WaitForRest(1000, 30000);
+    const qint64 pid = run.tgx.processId();
+    const double rest = ResidentMiB(pid);
     // into the covers, the first album's screen
     Post(window, vk::VK_DOWN);
     Post(window, vk::VK_RETURN);
@@ -166,6 +182,7 @@ bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singl
         tFigures u;
         Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("album screen's 200 songs, Up", u);
+        PrintMemory("album screen's 200 songs", pid, rest);
     }
     Post(window, vk::VK_BACK);
     SleepMs(500);
@@ -177,6 +194,7 @@ bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singl
         tFigures b;
         Bursts(x, kLeft, presses, b, [&] { return Idle(window); });
         Print(qPrintable(QStringLiteral("%1, Left").arg(QLatin1String(what))), b);
+        PrintMemory(what, pid, rest);
     };
     carousel("album carousel of 400 (albums)");
     // up to the menu, one view on: artists, down into the covers
@@ -247,6 +265,8 @@ int main(int argc, char** argv)
     x.PointerTo(100, 100);
     SleepMs(3000);
     x.WaitForRest(1000, 30000);
+    const qint64 pid = run.tgx.processId();
+    const double rest = ResidentMiB(pid);
     std::printf("== held keys on an X screen (Xvfb %s), real program: %d titles, %d singles, bursts of %d presses at 30 Hz, "
                 "%ld cores, load average %.2f\n",
         qPrintable(screen), titles, singles, presses, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
@@ -264,6 +284,7 @@ int main(int argc, char** argv)
         tFigures u;
         Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("title list of 3,600, Up", u);
+        PrintMemory("title list of 3,600", pid, rest);
         Post(window, vk::VK_BACK);
     }
     if (only.contains(QLatin1String("series"))) {
@@ -279,6 +300,7 @@ int main(int argc, char** argv)
         tFigures u;
         Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("series list of 600, Up", u);
+        PrintMemory("series list of 600", pid, rest);
         Post(window, vk::VK_BACK);
     }
     if (only.contains(QLatin1String("wall"))) {
@@ -290,6 +312,7 @@ int main(int argc, char** argv)
         tFigures b;
         Bursts(x, kLeft, presses, b, [&] { return Idle(window); });
         Print("wall, Left", b);
+        PrintMemory("wall", pid, rest);
         std::printf("(wall at %s)\n", qPrintable(Selected(window)));
     }
     run.Stop(window);
