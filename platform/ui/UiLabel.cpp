@@ -1,4 +1,5 @@
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiBlit.h"
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
 #include <QGraphicsScene>
@@ -102,6 +103,10 @@ void TLabel::SetText(const QString& text)
         return;
     const QRectF before = DrawnSceneRect();
     text_ = text;
+    if (text_.isEmpty()) {
+        drawnText_ = QImage();
+        drawnTextKey_.clear();
+    }
     Changed();
     SyncContents(before);
 }
@@ -211,6 +216,46 @@ void TLabel::Paint(QPainter* painter)
 {
     if (text_.isEmpty())
         return;
+    // Glyphs larger than 64 device pixels Qt draws as outlines, filled anew at every paint: a
+    // line of the design's 34-unit text at 3840 x 2160 took a millisecond or two, at every
+    // frame that repainted it. Such a text is filled once into a picture of its own, at the
+    // same place within the device's pixels (so the same pixels), and copied from then on.
+    const QTransform t = painter->deviceTransform();
+    const QFont font = MakeFont(settings_.Font);
+    const QTransform world = painter->worldTransform();
+    const QTransform base = world.inverted() * t;
+    const qreal size = font.pixelSize();
+    if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0 && size * size * t.determinant() > 64.0 * 64.0 &&
+        base.type() <= QTransform::TxTranslate && base.dx() == std::round(base.dx()) && base.dy() == std::round(base.dy())) {
+        const QRectF clip = LocalRect().adjusted(-2, -2, 2, 2);
+        const QRect pixels = t.mapRect(clip).toAlignedRect();
+        if (pixels.isEmpty())
+            return;
+        const QString shown = DisplayedText();
+        const QString key = shown + QChar(0x1F) + QString::number(Flags()) + QChar(0x1F) + font.key() + QChar(0x1F) +
+            settings_.FontColor.name(QColor::HexArgb) + QStringLiteral("|%1,%2|%3,%4,%5,%6|%7,%8").arg(Width()).arg(Height()).arg(t.m11()).arg(t.m22()).arg(t.dx() - std::floor(t.dx())).arg(t.dy() - std::floor(t.dy())).arg(pixels.width()).arg(pixels.height());
+        if (key != drawnTextKey_) {
+            drawnText_ = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            drawnText_.fill(Qt::transparent);
+            QPainter p(&drawnText_);
+            p.setTransform(t * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            p.setFont(font);
+            p.setPen(settings_.FontColor);
+            p.setRenderHints(painter->renderHints() | QPainter::TextAntialiasing);
+            p.setClipRect(clip);
+            p.drawText(LocalRect(), Flags(), shown);
+            p.end();
+            drawnTextKey_ = key;
+        }
+        painter->save();
+        painter->setClipRect(clip); // as the text itself is drawn below
+        painter->resetTransform();
+        DrawImageHere(painter, pixels.topLeft() - QPoint(qRound(base.dx()), qRound(base.dy())), drawnText_);
+        painter->restore();
+        return;
+    }
+    drawnText_ = QImage();
+    drawnTextKey_.clear();
     painter->save();
     painter->setFont(MakeFont(settings_.Font));
     painter->setPen(settings_.FontColor);

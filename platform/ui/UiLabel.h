@@ -5,6 +5,7 @@
 #include "platform/ui/UiControl.h"
 #include "platform/ui/UiFonts.h"
 #include <QColor>
+#include <QImage>
 
 namespace ui {
 
@@ -81,6 +82,9 @@ private:
 
     QString text_;
     TTextSettings settings_;
+    // Text that Qt draws as outlines, as last filled (see Paint): the picture and what it shows.
+    QImage drawnText_;
+    QString drawnTextKey_;
     bool autoSize_ = false;
     bool adjusting_ = false;
 };

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QPaintEvent>
+#include <QPainter>
 
 using namespace ui;
 
@@ -129,4 +129,69 @@ TEST(RepaintChangedOnly, ALabelWithoutTextIsLeftOutOfRepaints)
     echo->SetVisible(false);
     Settle();
     EXPECT_TRUE(OnScreen(form) == without);
+}
+
+// Text whose glyphs are larger than Qt keeps as pictures (64 device pixels) is filled once into
+// a picture of the label's own and copied from then on: the window shows what the painter draws
+// there directly, in every paint, at a place between whole pixels too, faded and with another
+// text or colour.
+TEST(RepaintChangedOnly, LargeTextIsCopiedAsThePainterDrawsIt)
+{
+    TForm form("LargeTextForm");
+    form.SetClientSize(960, 540);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(960, 540); // half size: 200 design units are 100 pixels
+    auto* bg = new TRectangle(layout, "Background");
+    bg->SetAlign(TAlignLayout::Client);
+    bg->SetFillGradient(Argb(0xFF212F5C), Argb(0xFF2C6988));
+    bg->SetStrokeNone();
+    auto* big = new TLabel(layout, "Big");
+    big->SetBounds(101, 301, 1500, 260); // half a pixel off the device's pixels
+    big->SetFont("Verdana", 200);
+    big->SetFontColor(Argb(claColors::GhostWhite));
+    big->SetHorzAlign(TTextAlign::Center);
+    form.show();
+    form.SetRepaintChangedOnly(true);
+
+    // What the painter draws: the background, then the text through the label's transform.
+    auto direct = [&] {
+        QImage out(form.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::black);
+        QPainter p(&out);
+        p.setRenderHints(form.renderHints());
+        p.setTransform(bg->sceneTransform());
+        bg->paint(&p, nullptr, nullptr);
+        p.resetTransform();
+        p.setTransform(big->sceneTransform());
+        p.setOpacity(big->effectiveOpacity());
+        p.setFont(MakeFont(big->TextSettings().Font));
+        p.setPen(big->FontColor());
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setClipRect(big->LocalRect().adjusted(-2, -2, 2, 2));
+        p.drawText(big->LocalRect(), Qt::AlignHCenter | Qt::AlignVCenter, big->DisplayedText());
+        p.end();
+        return out.convertToFormat(QImage::Format_ARGB32);
+    };
+    auto close = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1 || std::abs(qBlue(p) - qBlue(q)) > 1)
+                    return false;
+            }
+        return true;
+    };
+    for (const QString& text : {QStringLiteral("Agy"), QStringLiteral("Other")}) {
+        big->SetText(text);
+        Settle();
+        const QImage first = window_picture::FullRepaint(form);
+        EXPECT_TRUE(close(first, direct())) << text.toStdString();
+        EXPECT_TRUE(window_picture::FullRepaint(form) == first) << "copied again: " << text.toStdString();
+    }
+    big->SetFontColor(Argb(claColors::LightSkyBlue));
+    big->SetOpacity(0.5);
+    Settle();
+    EXPECT_TRUE(close(window_picture::FullRepaint(form), direct()));
 }
