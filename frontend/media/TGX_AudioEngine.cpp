@@ -352,6 +352,10 @@ qint64 tAudioEngine::Pull(float* Out, qint64 Frames)
                 playing = true;
             }
         }
+        // The frames are counted: the output's latency takes them in under the same lock, so a
+        // position read never sees the one without the other.
+        if (output_)
+            output_->PullCounted();
         // Nothing plays and what was played has been heard: the output may rest (a paused
         // song resumes at its next frame, so stopping the pulls loses nothing).
         silentFrames_ = playing || produced > 0 ? 0 : silentFrames_ + Frames;

@@ -71,6 +71,7 @@ public:
         const qint64 ahead = heardBy_.load() - tClock::now().time_since_epoch().count();
         return ahead <= 0 ? 0 : qint64(double(ahead) * rate_.load() * tClock::period::num / tClock::period::den);
     }
+    void PullCounted() override { heardBy_ = pendingHeardBy_.load(); }
     QString Name() const override { return QStringLiteral("null"); }
 
 private:
@@ -86,6 +87,7 @@ private:
                 std::unique_lock l(lock_);
                 if (!active_ && !stop_) {
                     heardBy_ = 0; // (it rests only once all it was given has been heard)
+                    pendingHeardBy_ = 0;
                     wake_.wait(l, [this] { return active_ || stop_; });
                     start = tClock::now(); // no catching up on the time asleep
                     played = 0;
@@ -94,11 +96,14 @@ private:
                     break;
             }
             std::fill(buf.begin(), buf.end(), 0.0f);
-            // (told before the source counts the block as played, so a position read meanwhile
-            // never runs ahead of the clock)
+            // The block counts in the latency once the source has counted it as played
+            // (PullCounted, inside the pull): a position read in between neither falls a block
+            // behind nor runs a block ahead. A source that does not say so gets it after the pull.
             if (realTime_)
-                heardBy_ = tClock::time_point(heardAt(played + block)).time_since_epoch().count();
+                pendingHeardBy_ = tClock::time_point(heardAt(played + block)).time_since_epoch().count();
             const qint64 n = std::clamp<qint64>(Pull(buf.data(), block), 0, block);
+            if (realTime_)
+                heardBy_ = pendingHeardBy_.load();
             if (capture_ && n > 0) {
                 QMutexLocker l(&capture_->Lock);
                 capture_->Samples.insert(capture_->Samples.end(), buf.begin(), buf.begin() + n * Channels);
@@ -119,7 +124,8 @@ private:
     bool stop_ = false;
     bool active_ = true;
     std::atomic<int> rate_{0};
-    std::atomic<qint64> heardBy_{0}; // clock ticks at which the last block has been heard
+    std::atomic<qint64> heardBy_{0};        // clock ticks at which the last block has been heard
+    std::atomic<qint64> pendingHeardBy_{0}; // the same for the block being pulled
     std::thread thread_;
 };
 

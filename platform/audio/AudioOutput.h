@@ -29,6 +29,11 @@ public:
     virtual void SetActive(bool Active) = 0;
     // Frames handed over but not heard yet.
     virtual qint64 LatencyFrames() const = 0;
+    // Told by the source from inside a pull, under the lock its position reads take, once it
+    // has counted the pull's frames as played. An output whose latency follows a clock (the
+    // null output) counts the pulled frames in its latency from here, so a position read sees
+    // either both or neither. The others have nothing to do.
+    virtual void PullCounted() {}
     virtual QString Name() const = 0;
 };
 

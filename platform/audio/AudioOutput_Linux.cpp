@@ -41,6 +41,11 @@ public:
             impl_->SetActive(Active);
     }
     qint64 LatencyFrames() const override { return impl_ ? impl_->LatencyFrames() : 0; }
+    void PullCounted() override
+    {
+        if (impl_)
+            impl_->PullCounted();
+    }
     QString Name() const override { return QStringLiteral("default"); }
 
 private:

@@ -29,6 +29,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -677,14 +679,16 @@ TEST_F(AudioTest, AnEndNoticeOfASkippedSongAdvancesNothingAndTheEndedMixerIsFree
 namespace {
 // The real-time null output, capturing, as a sound card with 100 ms of latency would be
 // told (SoundCardLatency), or with its own: the frames it asked for and its pulls are
-// counted, so a test sees when and how often it pulls.
+// counted, so a test sees when and how often it pulls; OnPull runs on the output's thread as
+// each pull starts, before the source counts it.
 class tCountingOutput final : public IAudioOutput
 {
 public:
     tCountingOutput(std::shared_ptr<tAudioCapture> Capture, std::shared_ptr<std::atomic<qint64>> Asked,
-        std::shared_ptr<std::atomic<qint64>> Pulls = nullptr, bool SoundCardLatency = true)
+        std::shared_ptr<std::atomic<qint64>> Pulls = nullptr, bool SoundCardLatency = true,
+        std::function<void(qint64 Frames)> OnPull = {})
         : inner_(CreateNullAudioOutput(true, std::move(Capture))), asked_(std::move(Asked)), pulls_(std::move(Pulls)),
-          soundCard_(SoundCardLatency)
+          soundCard_(SoundCardLatency), onPull_(std::move(OnPull))
     {
     }
     bool Open(int Rate, int Channels, tAudioPull Pull, QString& Error) override
@@ -692,7 +696,9 @@ public:
         latency_ = Rate / 10;
         return inner_->Open(
             Rate, Channels,
-            [a = asked_, p = pulls_, Pull = std::move(Pull)](float* Out, qint64 Frames) {
+            [a = asked_, p = pulls_, on = onPull_, Pull = std::move(Pull)](float* Out, qint64 Frames) {
+                if (on)
+                    on(Frames);
                 *a += Frames;
                 if (p)
                     ++*p;
@@ -703,12 +709,14 @@ public:
     void Close() override { inner_->Close(); }
     void SetActive(bool Active) override { inner_->SetActive(Active); }
     qint64 LatencyFrames() const override { return soundCard_ ? latency_ : inner_->LatencyFrames(); }
+    void PullCounted() override { inner_->PullCounted(); }
     QString Name() const override { return inner_->Name(); }
 
 private:
     std::unique_ptr<IAudioOutput> inner_;
     std::shared_ptr<std::atomic<qint64>> asked_, pulls_;
     const bool soundCard_;
+    const std::function<void(qint64)> onPull_;
     qint64 latency_ = 0;
 };
 } // namespace
@@ -718,40 +726,79 @@ TEST_F(AudioTest, TheNullOutputPullsTenTimesASecondAndThePositionFollowsTheClock
     capture = std::make_shared<tAudioCapture>();
     auto asked = std::make_shared<std::atomic<qint64>>(0);
     auto pulls = std::make_shared<std::atomic<qint64>>(0);
-    SetAudioOutputFactory([c = capture, asked, pulls] { return std::make_unique<tCountingOutput>(c, asked, pulls, false); });
+    // As each pull starts everything given before it has been heard (the output slept until
+    // then): the position read there, on the output's thread, is every frame of the song given
+    // so far, whenever the thread woke.
+    struct tPullStart
+    {
+        qint64 Frames = 0;
+        double Position = 0, Given = 0;
+    };
+    struct tPullStarts
+    {
+        std::mutex Lock;
+        quint32 Mixer = 0; // read while set
+        std::vector<tPullStart> Seen;
+    };
+    auto starts = std::make_shared<tPullStarts>();
+    const auto onPull = [starts, c = capture](qint64 Frames) {
+        std::lock_guard l(starts->Lock);
+        if (starts->Mixer)
+            starts->Seen.push_back({Frames, AudioEngine().Position(starts->Mixer), double(c->Frames()) / AudioEngine().Rate()});
+    };
+    SetAudioOutputFactory([c = capture, asked, pulls, onPull] {
+        return std::make_unique<tCountingOutput>(c, asked, pulls, false, onPull);
+    });
+    using namespace std::chrono;
+    const auto opened = steady_clock::now();
     Start();
+    const int rate = AudioEngine().Rate();
     quint32 source = 0;
     const quint32 mixer = AudioEngine().CreateMixer(Tone("long0.wav"), {}, source);
     ASSERT_NE(source, 0u);
+    {
+        std::lock_guard l(starts->Lock);
+        starts->Mixer = mixer;
+    }
     ASSERT_TRUE(AudioEngine().Play(mixer));
-    ASSERT_TRUE(Until([&] { return AudioEngine().Position(mixer) > 0.3; }));
 
-    // Over a second the position is read every 2 ms; each reading less the clock's time is
-    // the song's offset, which holds still while the song plays in time. Read in whole blocks
-    // it would run up to a block ahead of the clock and fall back at each pull.
-    using namespace std::chrono;
-    const qint64 pullsBefore = *pulls;
-    const auto t0 = steady_clock::now();
-    std::vector<double> offsets;
+    // A dozen pulls into the song, the position read as often as the test runs never goes back.
     double last = 0;
     bool backwards = false;
-    while (steady_clock::now() - t0 < seconds(1)) {
+    const auto seen = [&] {
+        std::lock_guard l(starts->Lock);
+        return starts->Seen.size();
+    };
+    ASSERT_TRUE(Until([&] {
         const double p = AudioEngine().Position(mixer);
         backwards = backwards || p < last;
         last = p;
-        offsets.push_back(p - duration<double>(steady_clock::now() - t0).count());
-        std::this_thread::sleep_for(milliseconds(2));
-    }
-    const qint64 pullsInASecond = *pulls - pullsBefore;
-    EXPECT_GE(pullsInASecond, 8);
-    EXPECT_LE(pullsInASecond, 12) << "the null output pulls in blocks of a tenth of a second";
+        return seen() >= 12;
+    })) << "the null output stopped pulling";
+    const qint64 pulled = *pulls;
+    const double elapsed = duration<double>(steady_clock::now() - opened).count();
     EXPECT_FALSE(backwards) << "the position went back";
-    // (a reading late for the scheduler lags; none runs ahead of the usual offset)
-    std::vector<double> sorted = offsets;
-    std::sort(sorted.begin(), sorted.end());
-    const double usual = sorted[sorted.size() / 2];
-    EXPECT_LT(sorted.back() - usual, 0.015) << "the position ran ahead of the clock";
-    EXPECT_GT(sorted[sorted.size() / 10] - usual, -0.015) << "the position lagged the clock";
+    // Ten pulls a second at most (one more after its rest before the song): a pull's block is
+    // heard before the next one is asked for.
+    EXPECT_LE(pulled, qint64(elapsed * 10) + 2) << "the null output pulls faster than it plays";
+    {
+        std::lock_guard l(starts->Lock);
+        starts->Mixer = 0;
+        for (const tPullStart& s : starts->Seen) {
+            EXPECT_EQ(s.Frames, rate / 10) << "the null output pulls in blocks of a tenth of a second";
+            EXPECT_NEAR(s.Position, s.Given, 0.5 / rate) << "the position as a pull starts is not what was heard";
+        }
+    }
+
+    // Between two pulls the position moves on with the clock (a reading while the output's
+    // thread is late for its next pull holds at what it was given: another pair is taken).
+    EXPECT_TRUE(Until([&] {
+        const qint64 before = *pulls;
+        const double p1 = AudioEngine().Position(mixer);
+        std::this_thread::sleep_for(milliseconds(10));
+        const double p2 = AudioEngine().Position(mixer);
+        return *pulls == before && p2 > p1;
+    })) << "the position holds still between pulls";
     ASSERT_TRUE(AudioEngine().Stop(mixer));
 }
 
