@@ -263,6 +263,10 @@ void ShowQuickStartGuideOrBlankLabels(TForm1& form)
         // strip would name no title until the first key.
         if ((TGXMode == Movie && DataLoaded && SortedTitles.Count() > 0) || (TGXMode == Music && MusicLoaded))
             Views().UpdateDetails();
+        // A controller that answered "Busy" to the mode update's sync keeps its note on the
+        // movie screen from the first show, not from the next retry.
+        if (TGXMode == Movie)
+            form.ShowControllerBusyNote();
     }
 }
 

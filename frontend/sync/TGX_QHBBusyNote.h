@@ -17,5 +17,9 @@ struct tControllerBusyNote
 // the front end shows no library yet.
 bool ControllerBusyNoteDue(bool SyncsWithController, bool ServerBusy, bool LibraryShown);
 
+// The movie screen is in front, where the note shows (Row, a tRowTypes): its icon bar, a row
+// of its wall, or the wait for the controller's library at start.
+bool MovieScreenInFront(int Row);
+
 // The note's texts.
 tControllerBusyNote ControllerBusyNote(const tTranslations& T);

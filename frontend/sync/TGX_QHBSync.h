@@ -99,6 +99,7 @@ private:
     // Conversation ends
     void endClosed();
     void endBusy();
+    bool retryArmed() const;
     void setMovieSyncing(bool On);
     void setUserSyncing(bool On);
     void clearReceiving();

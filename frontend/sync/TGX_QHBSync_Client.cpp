@@ -2,6 +2,7 @@
 // with the upgrade push, the disconnect handler, the retry timer and the transport (lines
 // and counted streams over one socket of the main thread).
 #include "frontend/sync/TGX_QHBSync.h"
+#include "frontend/sync/TGX_QHBBusyNote.h"
 #include "frontend/sync/TGX_QHBSyncReceived.h"
 #include "frontend/sync/TGX_ArrivingStream.h"
 
@@ -151,6 +152,11 @@ void tQHBSyncClient::setRetry(bool On)
     if (On)
         retry_->SetInterval(retryMs_);
     retry_->SetEnabled(On);
+}
+
+bool tQHBSyncClient::retryArmed() const
+{
+    return retry_ && retry_->Enabled();
 }
 
 // ---- logging -----------------------------------------------------------------------------------
@@ -740,7 +746,7 @@ void tQHBSyncClient::Timer_RetryQHBSyncTimer()
         // While My Movies is down the controller has nothing new: ask less and less often.
         retryMs_ = MMGSDown ? std::min(retryMs_ * 2, kRetryLongestMs) : kRetryFirstMs;
         setRetry(true);
-        if (TGXMode == Movie && rowShowsLibrary)
+        if (TGXMode == Movie && MovieScreenInFront(Row))
             MainScreen().UpdateIcons();
     } else {
         retryMs_ = kRetryFirstMs;

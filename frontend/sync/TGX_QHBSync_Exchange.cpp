@@ -3,6 +3,7 @@
 // push, user-database upload, receiving, default), applies a received library or user
 // database, saves and starts the artwork work.
 #include "frontend/sync/TGX_QHBSync.h"
+#include "frontend/sync/TGX_QHBBusyNote.h"
 #include "frontend/sync/TGX_QHBSyncReceived.h"
 #include "frontend/sync/TGX_ArrivingStream.h"
 
@@ -182,6 +183,15 @@ void tQHBSyncClient::endBusy()
     }
     setMovieSyncing(false);
     setTick(false);
+    // The controller is building its library. The answer itself arms the retry and puts the
+    // note on the movie screen: the sync that asked may have stopped waiting before it came
+    // (a loaded controller or machine), and nothing else would ask again.
+    if (!retryArmed()) {
+        retryMs_ = kRetryFirstMs;
+        setRetry(true);
+    }
+    if (TGXMode == Movie && MovieScreenInFront(Row))
+        MainScreen().UpdateIcons();
 }
 
 bool tQHBSyncClient::classify(const QString& Line)

@@ -589,20 +589,25 @@ TEST(Household, AControllerThreeFrontEndsTheExporterAndTheTray)
     const bool startedDuringExport = !qhb.Output().contains(kExportDone);
     check(wc != HWND(0), "the front end started during the first export shows its window");
     ASSERT_NE(wc, HWND(0)) << c.AllLogs().toStdString();
+    // Its screen says that the controller is building the library instead of asking for a sync:
+    // looked for before the screenshot, which may outlast the rest of the export when loaded.
+    QMap<QString, tDescribedControl> withNote; // the screen as the note showed
+    const auto busyNote = [&] {
+        const QMap<QString, tDescribedControl> c = DescribeControls(wc);
+        if (c.value(QStringLiteral("LabelProcessing")).Shown &&
+            c.value(QStringLiteral("LabelProcessing")).Text == QStringLiteral("The controller is building its library"))
+            withNote = c;
+        return !withNote.isEmpty();
+    };
+    const bool noteShown = WaitUntil(busyNote, 50, 60000 * kBuildSlowdown);
     const QImage duringExport = SettledScreen(wc);
     check(!duringExport.isNull(), "its window draws and answers");
     KeepScreenshot(duringExport, QStringLiteral("household_0_started_during_export"));
     check(!DescribeProgWindow(wc).contains("\nModal\t"), "no prompt in front of it");
     check(startedDuringExport, "it started while the first export ran");
-    // Its screen says that the controller is building the library instead of asking for a sync.
-    const auto busyNote = [&] {
-        const QMap<QString, tDescribedControl> c = DescribeControls(wc);
-        return c.value(QStringLiteral("LabelProcessing")).Shown &&
-            c.value(QStringLiteral("LabelProcessing")).Text == QStringLiteral("The controller is building its library");
-    };
-    check(WaitUntil(busyNote, 50, 60000 * kBuildSlowdown), "the front end started during the first export shows the busy note");
+    check(noteShown, "the front end started during the first export shows the busy note");
     {
-        const QMap<QString, tDescribedControl> c = DescribeControls(wc);
+        const QMap<QString, tDescribedControl>& c = withNote;
         const QString status = c.value(QStringLiteral("LabelProcessingStatus")).Text;
         std::printf("household: C's note: %s | %s\n", qPrintable(c.value(QStringLiteral("LabelProcessing")).Text), qPrintable(status));
         check(status.startsWith(QStringLiteral("It appears here by itself as soon as it is ready.")), "the note says the library comes by itself");

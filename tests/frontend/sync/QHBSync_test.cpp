@@ -853,6 +853,56 @@ TEST(QHBSync, RetriesAfterABusyControllerAtStartChooseTheUser)
     Row = oldRow;
 }
 
+// A "Busy" that comes after the sync that asked has stopped waiting for it (a user sync never
+// waits; a loaded controller answers late) arms the retry by itself and puts the note on the
+// movie screen, also while that screen still waits for the controller's library at start.
+TEST(QHBSync, ABusyAnswerArmsTheRetryAndShowsTheNoteWhoeverAsked)
+{
+    QHBSyncFixture fx;
+    InstallFakeServices();
+    ui::TTimer tick(nullptr, QStringLiteral("Timer_QHBSync")), retry(nullptr, QStringLiteral("Timer_RetryQHBSync"));
+    tick.SetInterval(10);
+    retry.SetInterval(60000);
+    tick.SetEnabled(false);
+    retry.SetEnabled(false);
+    fx.client.AttachTimers(&tick, &retry);
+    const int oldSelUser = SelUser;
+    const tRowTypes oldRow = Row;
+    const tTGXModes oldMode = TGXMode;
+    SelUser = 0;
+    TGXMode = Movie;
+    QHBServerBusy = false;
+    fx.fake.Answers[QStringLiteral("SendUserDB")] = [](TFakeController& f) { f.SendLine("Busy"); };
+    for (const tRowTypes row : {RowLoading, RowTop, RowA}) {
+        SCOPED_TRACE(int(row));
+        Row = row;
+        retry.SetEnabled(false);
+        Fakes().Calls.clear();
+        fx.client.SyncUserDB(false);
+        ASSERT_TRUE(fx.Ended());
+        EXPECT_TRUE(QHBServerBusy);
+        EXPECT_TRUE(retry.Enabled()) << "nothing would ask the busy controller again";
+        EXPECT_EQ(retry.Interval(), 5000);
+        EXPECT_TRUE(Fakes().Calls.contains(QStringLiteral("UpdateIcons"))) << "the note waits for the next retry";
+    }
+    // A retry armed already keeps its time.
+    retry.SetInterval(60000);
+    retry.SetEnabled(true);
+    fx.client.SyncUserDB(false);
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_EQ(retry.Interval(), 60000);
+    // Over a menu the screen is left alone.
+    Row = RowSettings;
+    Fakes().Calls.clear();
+    fx.client.SyncUserDB(false);
+    ASSERT_TRUE(fx.Ended());
+    EXPECT_FALSE(Fakes().Calls.contains(QStringLiteral("UpdateIcons")));
+    SelUser = oldSelUser;
+    Row = oldRow;
+    TGXMode = oldMode;
+    QHBServerBusy = false;
+}
+
 // Users as the controller makes them (empty category rules) restrict nothing once received,
 // as the library file's loader has them: the views show the titles right after the sync.
 TEST(QHBSync, ReceivedUsersRestrictNothingWithEmptyCategoryRules)
