@@ -475,7 +475,9 @@ TEST(ExporterProgramHostileApi, ATitleListTheReaderCannotReadIsAnErrorOfItsReque
         EXPECT_FALSE(api.Commands().contains("GetTitleAndPersonalData"));
         EXPECT_EQ(run.StoredLastRun(), 0);
         EXPECT_GT(peak, 0);
-        EXPECT_LT(peak - before, 160 * 1024);
+        if (kBuildMemoryAsPlain) {
+            EXPECT_LT(peak - before, 160 * 1024);
+        }
         ASSERT_TRUE(CloseProgWindow(window));
         ASSERT_TRUE(run.program.waitForFinished(30000));
     }

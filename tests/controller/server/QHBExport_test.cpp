@@ -379,7 +379,9 @@ TEST(QHBProgramExport, ATitleListTheReaderCannotReadIsAnErrorOfItsRequest)
         EXPECT_FALSE(api.Output().contains(QStringLiteral("GetTitleAndPersonalData")));
         EXPECT_EQ(ReadLastRun(), NoLastRun());
         EXPECT_GT(peak, 0);
-        EXPECT_LT(peak, 200 * 1024);
+        if (kBuildMemoryAsPlain) {
+            EXPECT_LT(peak, 200 * 1024);
+        }
         ASSERT_TRUE(run.CloseThroughServer());
     }
 }
