@@ -157,6 +157,11 @@ void TForm1::UpdateMode()
                 MainScreenTrace(QStringLiteral("  Syncing with QHB"), QString());
                 ControllerSync().SyncQHB();
             }
+            // The background help was chosen while the library may still have been loading:
+            // once it is in, the help is that of a loaded library (not "Now run a full sync"
+            // over a wall of titles).
+            if (Settings.ShowHelp && DataLoaded)
+                UpdateBackground();
             if (!(Row == RowLoading && Settings.UseQHB))
                 Row = RowTop;
             if (DataLoaded) {

@@ -3,8 +3,8 @@
 // carries the preferences a user the controller made has (zero cover rows, zero delays): the
 // wall after the first sync and after a restart counts the same titles, those of the user's
 // title list over the library in its canonical order (collections linked to the titles they
-// hold); and both times the wall draws its covers. Screenshots are kept
-// (controller-counts-*.png).
+// hold); both times the wall draws its covers and the background help is that of a loaded
+// library. Screenshots are kept (controller-counts-*.png).
 #include "tests/support/ServedLibrary.h"
 
 #include "frontend/data/TGX_KeyState.h"
@@ -140,6 +140,12 @@ TEST(TGXProgramControllerCounts, AFirstSyncAndARestartShowTheSameTitlesOnAWallWi
         KeepScreenshot(wall, QStringLiteral("controller-counts-%1").arg(QString::fromLatin1(start)));
         EXPECT_EQ(RowOf(window), QStringLiteral("RowA"));
         EXPECT_EQ(WallCount(window), expected);
+        // The background help is the one of a loaded library: every icon named, no call for a
+        // first sync.
+        const QMap<QString, tDescribedControl> help = DescribeControls(window);
+        EXPECT_FALSE(help.value(QStringLiteral("Header2")).Shown) << help.value(QStringLiteral("Header2")).Text.toStdString();
+        EXPECT_TRUE(help.value(QStringLiteral("Icon03")).Shown);
+        EXPECT_TRUE(help.value(QStringLiteral("Footer")).Shown);
         const int cells = DrawnCells(window, wall);
         EXPECT_GE(cells, 8);
         std::printf("%s: %d titles, %d cells drawn\n", start, WallCount(window), cells);
