@@ -1,5 +1,6 @@
 #include "controller/server/QHB_Requests.h"
 #include "platform/Exceptions.h"
+#include "shared/TGX_XMLLoad.h"
 
 #include <QXmlStreamReader>
 
@@ -15,6 +16,12 @@ QString LineText(const QByteArray& Line)
 
 tRequest ParseRequestLine(const QString& Line)
 {
+    // The stream reader checks each attribute of an element against every one before it: a
+    // line of thousands of attributes would hold a server thread for a long while. No request
+    // has more than a few, so such a line is refused before it is read.
+    QString crowded;
+    if (XMLHasCrowdedElement(Line.toUtf8(), kMaxXMLAttributes, &crowded))
+        throw EXMLDocError(crowded);
     QXmlStreamReader x(Line);
     const auto fail = [&](const QString& why) -> tRequest { throw EXMLDocError(why); };
     const auto failed = [&] { return fail(x.errorString().isEmpty() ? QStringLiteral("Not a request") : x.errorString()); };

@@ -673,6 +673,7 @@ TEST(SyncRequests, ParseTable)
         {"<Request>text<UpdateUserDB/></Request>", "#text", ""},
         {"<Request><!-- c --><UpdateUserDB/></Request>", "#comment", ""},
         {"<Request><UpdateMovieDB>a &amp; b</UpdateMovieDB></Request>", "UpdateMovieDB", "a & b"},
+        {"<Request a=\"1\" b=\"2\"><UpdateUserDB c=\"3\"/></Request>", "UpdateUserDB", ""},
     };
     for (const auto& g : good) {
         const tRequest r = ParseRequestLine(QString::fromUtf8(g.line));
@@ -682,6 +683,18 @@ TEST(SyncRequests, ParseTable)
     for (const char* bad : {"", "Close", "<Request/>", "<Request></Request>", "<Request><a></Request>", "<Request><a/></Request><b/>",
              "<!DOCTYPE Request><Request><a/></Request>", "<Request><a>&x;</a></Request>"})
         EXPECT_THROW(ParseRequestLine(QString::fromUtf8(bad)), EXMLDocError) << bad;
+    // A line of the longest a peer may send, one element of thousands of attributes: refused
+    // before the reader compares them with each other.
+    QByteArray crowded("<Request><UpdateUserDB");
+    for (int i = 0; crowded.size() < 64 * 1024 - 64; ++i)
+        crowded += " a" + QByteArray::number(i) + "=\"\"";
+    crowded += "/></Request>";
+    try {
+        ParseRequestLine(QString::fromLatin1(crowded));
+        ADD_FAILURE() << "a request of thousands of attributes was read";
+    } catch (const EXMLDocError& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("more than 256 attributes"))) << e.what();
+    }
     EXPECT_EQ(LineText(QByteArray("Clos\xC3\xA9", 6)), "Clos??");
 }
 
