@@ -309,8 +309,10 @@ QImage ScaledPart(const QImage& bitmap, QSize size, const QRect& part)
 
 // Draws the picture of a control as a plain copy of device pixels when the painter only
 // scales and moves it, leaving out the whole device pixels of the part Hidden (local units) that
-// a control stacked over it hides; false when it has to go through the painter's transform.
-bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, const QRectF& picture, const QRectF& local, const QRectF& hidden)
+// a control stacked over it hides, and the device pixels Covered (the control's children paint
+// them opaque); false when it has to go through the painter's transform.
+bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, const QRectF& picture, const QRectF& local, const QRectF& hidden,
+    const QRegion& covered)
 {
     const QTransform t = painter->deviceTransform();
     const QTransform world = painter->worldTransform();
@@ -378,10 +380,54 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     // painter's own), with the transform put back by hand: a painter state saved and restored
     // per control costs more than the copy of a sliver of a stacked cover.
     painter->resetTransform();
-    for (const QRect& part : place.Shown)
-        DrawImageHere(painter, part.topLeft() - offset, copy.image, part.translated(-pixels.topLeft()));
+    for (const QRect& part : place.Shown) {
+        if (covered.isEmpty() || !covered.intersects(part)) {
+            DrawImageHere(painter, part.topLeft() - offset, copy.image, part.translated(-pixels.topLeft()));
+            continue;
+        }
+        for (const QRect& shown : QRegion(part) - covered)
+            DrawImageHere(painter, shown.topLeft() - offset, copy.image, shown.translated(-pixels.topLeft()));
+    }
     painter->setWorldTransform(world);
     return true;
+}
+
+// The device pixels (for the painter's device transform T of Image) that Image's children
+// paint opaque over it: the opaque parts of the pictures among them that are drawn after it
+// at full opacity, with no effect, only moved against it, less what each leaves to a control
+// stacked over it. Each keeps clear of its part's edges by a pixel of its picture and two
+// device pixels, where scaling mixes the edge's pixels with the ones around them and a copy
+// lands on whole pixels. A page of opaque covers over a full-screen picture then costs the
+// picture's pixels around the covers, not under them.
+QRegion CoveredByChildren(const TImage* image, const QTransform& t)
+{
+    QRegion covered;
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return covered;
+    for (const QGraphicsItem* item : image->childItems()) {
+        const auto* child = dynamic_cast<const TImage*>(item);
+        if (!child || (child->flags() & QGraphicsItem::ItemStacksBehindParent) || child->graphicsEffect() ||
+            child->itemTransform(image).type() > QTransform::TxTranslate)
+            continue;
+        const QRectF opaque = child->OpaquePart();
+        if (opaque.isEmpty())
+            continue;
+        const QImage& bitmap = child->Bitmap();
+        const QRectF drawn = child->PictureRect();
+        const QRectF place = t.mapRect(child->mapRectToParent(opaque));
+        // device pixels per pixel of the picture
+        const qreal across = drawn.width() * t.m11() / bitmap.width(), down = drawn.height() * t.m22() / bitmap.height();
+        const int mx = int(std::ceil(across)) + 2, my = int(std::ceil(down)) + 2;
+        const QRect inner = QRect(QPoint(int(std::ceil(place.left())) + mx, int(std::ceil(place.top())) + my),
+            QPoint(int(std::floor(place.right())) - 1 - mx, int(std::floor(place.bottom())) - 1 - my));
+        if (inner.isEmpty())
+            continue;
+        QRegion part(inner);
+        if (!child->HiddenPart().isEmpty())
+            part -= t.mapRect(child->mapRectToParent(child->HiddenPart())).toAlignedRect().adjusted(-1, -1, 1, 1);
+        covered += part;
+    }
+    return covered;
 }
 
 // A picture file's pixels as the controls show them.
@@ -679,7 +725,8 @@ void TImage::Paint(QPainter* painter)
         painter->drawTiledPixmap(LocalRect(), copy.tile);
         return;
     }
-    if (PaintPrescaled(painter, bitmap, copy, PictureRect(), LocalRect(), hiddenPart_))
+    const QRegion covered = childItems().isEmpty() ? QRegion() : CoveredByChildren(this, painter->deviceTransform());
+    if (PaintPrescaled(painter, bitmap, copy, PictureRect(), LocalRect(), hiddenPart_, covered))
         return;
     painter->save();
     // Within the control and within a parent that clips its children (a picture parked outside

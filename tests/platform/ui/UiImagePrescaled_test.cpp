@@ -604,3 +604,71 @@ TEST(DrawImageHere, LandsAsThePainterDrawsIt)
         }
     }
 }
+
+namespace {
+
+// A picture opaque inside a transparent frame Border pixels wide (a cover with rounded or
+// framed corners), or opaque all over (Border 0).
+QImage Framed(int w, int h, int border)
+{
+    QImage img = Pattern(w, h, false).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < border || y < border || x >= w - border || y >= h - border)
+                img.setPixel(x, y, qRgba(250, 10, 10, border ? 40 : 255));
+    return img;
+}
+
+// A page picture with covers on it, at a design size drawn on a window of another size: the
+// covers are the page's children (Children) or controls stacked over it (their places alike).
+QImage PageWithCovers(QSize window, QSize design, bool children)
+{
+    TForm form("PageForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(window.width(), window.height());
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->SetOriginalSize(design.width(), design.height());
+    layout->FitToScreen(window.width(), window.height());
+    auto* page = new TImage(layout, "Page");
+    page->SetWrapMode(TImageWrapMode::Stretch);
+    page->SetBounds(0, 0, design.width(), design.height());
+    page->SetBitmap(Pattern(design.width() / 2, design.height() / 2, false));
+    TControl* holder = children ? static_cast<TControl*>(page) : layout;
+    const qreal w = design.width() / 8.0, h = design.height() / 4.0;
+    QList<TImage*> covers;
+    for (int k = 0; k < 12; ++k) {
+        auto* c = new TImage(holder, QStringLiteral("Cover_%1").arg(k));
+        c->SetWrapMode(TImageWrapMode::Stretch);
+        // whole and fractional places, some overlapping the page's edge
+        c->SetBounds(-w / 3 + (k % 6) * (w + 7.3), h / 2 + (k / 6) * (h * 0.9 + 0.45), w * (k == 4 ? 1.37 : 1), h);
+        c->SetBitmap(Framed(90 + k, 130 + k, k % 3 == 0 ? 0 : 4 + k % 3));
+        covers.append(c);
+    }
+    covers.at(2)->SetOpacity(0.6);                               // the page shows through it
+    covers.at(1)->SetHiddenPart(QRectF(0, h * 0.9, w, h * 0.1)); // under the cover below it
+    covers.at(7)->BringToFront();
+    form.show();
+    Settle();
+    return window_picture::FullRepaint(form);
+}
+
+} // namespace
+
+// The page's pixels under the opaque parts of its own covers are left out of its paint: the
+// window shows exactly what it shows when the same covers are separate controls stacked over
+// the page, at a design size drawn smaller and larger, at whole and fractional places, with
+// framed covers, a cover seen through and one partly hidden by the next.
+TEST(ImagePrescaled, APageUnderItsOpaqueCoversShowsWhatDrawingItWholeShows)
+{
+    const struct
+    {
+        QSize Window, Design;
+    } cases[] = {{{960, 540}, {1920, 1080}}, {{1280, 720}, {640, 360}}, {{1000, 600}, {1920, 1080}}};
+    for (const auto& c : cases) {
+        const QImage children = PageWithCovers(c.Window, c.Design, true);
+        const QImage stacked = PageWithCovers(c.Window, c.Design, false);
+        ASSERT_EQ(children.size(), stacked.size());
+        const tDiff d = Compare(children, stacked, 0);
+        EXPECT_EQ(d.Off, 0) << c.Window.width() << "x" << c.Window.height() << ": max " << d.Max;
+    }
+}
