@@ -7,14 +7,18 @@
 // song list.
 // For each list, and for the trivial X client that only refills its window on a key (the floor
 // of the method):
-//   - single presses, each once the screen rested: key to the first frame, and to the last;
+//   - single presses, each once the screen rested (400 ms without a frame): key to the first frame, and to the last;
 //   - three bursts of presses at 30 Hz (a held key): the time from the last press to the last
 //     frame of the screen's reaction (frames less than 250 ms apart).
-//   - resident memory (VmRSS): of the program at rest before any key, and for each list right
-//     after its bursts (once the program handled every key) and after a rest of 3 s.
+//   - resident memory (VmRSS) for each list: at rest in the list before its keys, right after
+//     its bursts (once the program handled every key) and after a rest, against the first (and
+//     the program's at rest on the wall before any key beside it); a rest is 3 s without a frame,
+//     longer than the program waits before it lets go of what a browse left behind;
+//   - single presses after such a rest (the program let go of what it could meanwhile): key to
+//     the first frame, and to the last.
 // The load average is printed with the figures.
 //
-//   bench_heldkeys_program [--singles=N] [--presses=N] [--screen=WxH] [--only=list,series,wall,music,reference]
+//   bench_heldkeys_program [--singles=N] [--rested=N] [--presses=N] [--screen=WxH] [--only=list,series,wall,music,reference]
 //   bench_heldkeys_program --reference-window DISPLAY     (the reference client itself)
 #include "bench/CollectionLibrary.h"
 #include "bench/MusicBrowseLibrary.h"
@@ -122,15 +126,49 @@ QString ListAt(HWND window)
         c.value(QStringLiteral("ActorCrewDetail_Label_TotalTitles")).Text;
 }
 
+// What counts as rest: no frame for this long, longer than the program waits after the last key
+// before it lets go of what a browse left behind.
+constexpr double kRestMs = 3000;
+
+// Resident memory of the program once the screen rested.
+double RestedMiB(xframes::tScreenWatch& x, qint64 pid)
+{
+    x.WaitForRest(kRestMs, 30000);
+    return ResidentMiB(pid);
+}
+
 // Resident memory of the program right after a list's bursts and after a rest, against its
-// memory at rest before any key.
-void PrintMemory(const char* what, qint64 pid, double rest)
+// memory at rest in the list before the keys (Before) and at rest on the wall before any key
+// (Start).
+void PrintMemory(xframes::tScreenWatch& x, const char* what, qint64 pid, double start, double before)
 {
     const double justAfter = ResidentMiB(pid);
-    SleepMs(3000);
-    const double after = ResidentMiB(pid);
-    std::printf("%-34s memory: at rest %.1f MiB, right after the browse %.1f MiB (%.0f %%), after a rest %.1f MiB (%.0f %%)\n", what, rest,
-        justAfter, rest > 0 ? justAfter / rest * 100 : 0.0, after, rest > 0 ? after / rest * 100 : 0.0);
+    const double after = RestedMiB(x, pid);
+    std::printf("%-34s memory: at rest before the browse %.1f MiB, right after the browse %.1f MiB (%.0f %%), after the browse and a rest "
+                "%.1f MiB (%.0f %%; the program at rest on the wall before any key %.1f MiB: %.0f %%)\n",
+        what, before, justAfter, before > 0 ? justAfter / before * 100 : 0.0, after, before > 0 ? after / before * 100 : 0.0, start,
+        start > 0 ? after / start * 100 : 0.0);
+    std::fflush(stdout);
+}
+
+// Single presses of Key, each after a rest: the first key after the program let go of what the
+// browse left behind.
+void RestedSingles(xframes::tScreenWatch& x, const char* what, xcb_keysym_t key, int n)
+{
+    tFigures f;
+    for (int i = 0; i < n; ++i) {
+        x.WaitForRest(kRestMs, 30000);
+        const double at = x.Press(key);
+        x.WaitForRest(kGap + 50, 10000);
+        const double first = x.FirstFrameAfter(at);
+        if (first < 0)
+            continue;
+        f.first.push_back(first - at);
+        f.last.push_back(x.LastFrameOfRun(at, kGap) - at);
+    }
+    std::printf("%-34s first key after a rest: first frame median %6.1f ms (min %.1f, max %.1f), last frame median %6.1f ms (load %.2f)\n",
+        what, Median(f.first), f.first.empty() ? -1 : *std::min_element(f.first.begin(), f.first.end()),
+        f.first.empty() ? -1 : *std::max_element(f.first.begin(), f.first.end()), Median(f.last), LoadAverage());
     std::fflush(stdout);
 }
 
@@ -146,7 +184,7 @@ void Post(HWND window, int key)
 
 // The music lists in a second run of the program, in music mode: the album screen's song list
 // of the first album, the carousel of the albums view, then of the artists view.
-bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singles, int presses)
+bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singles, int rested, int presses)
 {
     TgxProgramRun run;
     run.env.insert("QT_QPA_PLATFORM", "xcb");
@@ -167,11 +205,12 @@ bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singl
     SleepMs(3000);
     x.WaitForRest(1000, 30000);
     const qint64 pid = run.tgx.processId();
-    const double rest = ResidentMiB(pid);
+    const double rest = RestedMiB(x, pid);
     // into the covers, the first album's screen
     Post(window, vk::VK_DOWN);
     Post(window, vk::VK_RETURN);
     SleepMs(500);
+    const double songsBefore = RestedMiB(x, pid);
     std::printf("(album screen: %s, %s)\n", qPrintable(controls().value(QStringLiteral("MusicAlbum_Label_AlbumName")).Text),
         qPrintable(controls().value(QStringLiteral("MusicAlbum_Label_AlbumDetails")).Text));
     {
@@ -182,11 +221,13 @@ bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singl
         tFigures u;
         Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("album screen's 200 songs, Up", u);
-        PrintMemory("album screen's 200 songs", pid, rest);
+        PrintMemory(x, "album screen's 200 songs", pid, rest, songsBefore);
+        RestedSingles(x, "album screen's 200 songs, Down", kDown, rested);
     }
     Post(window, vk::VK_BACK);
     SleepMs(500);
     auto carousel = [&](const char* what) {
+        const double before = RestedMiB(x, pid);
         tFigures f;
         Singles(x, kRight, singles, f);
         Bursts(x, kRight, presses, f, [&] { return Idle(window); });
@@ -194,7 +235,8 @@ bool HeldKeysInMusic(xframes::tScreenWatch& x, const QString& display, int singl
         tFigures b;
         Bursts(x, kLeft, presses, b, [&] { return Idle(window); });
         Print(qPrintable(QStringLiteral("%1, Left").arg(QLatin1String(what))), b);
-        PrintMemory(what, pid, rest);
+        PrintMemory(x, what, pid, rest, before);
+        RestedSingles(x, qPrintable(QStringLiteral("%1, Right").arg(QLatin1String(what))), kRight, rested);
     };
     carousel("album carousel of 400 (albums)");
     // up to the menu, one view on: artists, down into the covers
@@ -215,12 +257,14 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--reference-window") == 0)
         return xframes::RunReferenceWindow(argv[2]);
-    int singles = 10, presses = 30;
+    int singles = 10, rested = 3, presses = 30;
     QString only = QStringLiteral("wall,list,series,music,reference");
     QString screen = QStringLiteral("1920x1080");
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--singles=", 10) == 0)
             singles = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--rested=", 9) == 0)
+            rested = std::max(1, std::atoi(argv[i] + 9));
         else if (std::strncmp(argv[i], "--presses=", 10) == 0)
             presses = std::max(1, std::atoi(argv[i] + 10));
         else if (std::strncmp(argv[i], "--screen=", 9) == 0)
@@ -266,7 +310,7 @@ int main(int argc, char** argv)
     SleepMs(3000);
     x.WaitForRest(1000, 30000);
     const qint64 pid = run.tgx.processId();
-    const double rest = ResidentMiB(pid);
+    const double rest = RestedMiB(x, pid);
     std::printf("== held keys on an X screen (Xvfb %s), real program: %d titles, %d singles, bursts of %d presses at 30 Hz, "
                 "%ld cores, load average %.2f\n",
         qPrintable(screen), titles, singles, presses, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
@@ -276,6 +320,7 @@ int main(int argc, char** argv)
         // The program starts on the first title, the collection.
         Post(window, vk::VK_RETURN);
         std::printf("(title list: %s)\n", qPrintable(ListAt(window)));
+        const double before = RestedMiB(x, pid);
         tFigures f;
         Singles(x, kDown, singles, f);
         Bursts(x, kDown, presses, f, [&] { return Idle(window); });
@@ -284,7 +329,8 @@ int main(int argc, char** argv)
         tFigures u;
         Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("title list of 3,600, Up", u);
-        PrintMemory("title list of 3,600", pid, rest);
+        PrintMemory(x, "title list of 3,600", pid, rest, before);
+        RestedSingles(x, "title list of 3,600, Down", kDown, rested);
         Post(window, vk::VK_BACK);
     }
     if (only.contains(QLatin1String("series"))) {
@@ -293,6 +339,7 @@ int main(int argc, char** argv)
         std::printf("(wall at %s)\n", qPrintable(Selected(window)));
         Post(window, vk::VK_RETURN);
         std::printf("(series list: %s)\n", qPrintable(ListAt(window)));
+        const double before = RestedMiB(x, pid);
         tFigures f;
         Singles(x, kDown, singles, f);
         Bursts(x, kDown, presses, f, [&] { return Idle(window); });
@@ -300,11 +347,13 @@ int main(int argc, char** argv)
         tFigures u;
         Bursts(x, kUp, presses, u, [&] { return Idle(window); });
         Print("series list of 600, Up", u);
-        PrintMemory("series list of 600", pid, rest);
+        PrintMemory(x, "series list of 600", pid, rest, before);
+        RestedSingles(x, "series list of 600, Down", kDown, rested);
         Post(window, vk::VK_BACK);
     }
     if (only.contains(QLatin1String("wall"))) {
         std::printf("(wall at %s)\n", qPrintable(Selected(window)));
+        const double before = RestedMiB(x, pid);
         tFigures f;
         Singles(x, kRight, singles, f);
         Bursts(x, kRight, presses, f, [&] { return Idle(window); });
@@ -312,11 +361,12 @@ int main(int argc, char** argv)
         tFigures b;
         Bursts(x, kLeft, presses, b, [&] { return Idle(window); });
         Print("wall, Left", b);
-        PrintMemory("wall", pid, rest);
+        PrintMemory(x, "wall", pid, rest, before);
+        RestedSingles(x, "wall, Right", kRight, rested);
         std::printf("(wall at %s)\n", qPrintable(Selected(window)));
     }
     run.Stop(window);
-    if (only.contains(QLatin1String("music")) && !HeldKeysInMusic(x, xvfb.Display(), singles, presses))
+    if (only.contains(QLatin1String("music")) && !HeldKeysInMusic(x, xvfb.Display(), singles, rested, presses))
         return 1;
     if (only.contains(QLatin1String("reference"))) {
         QProcess ref;
