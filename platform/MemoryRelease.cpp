@@ -2,8 +2,14 @@
 
 #include "platform/LargePages.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -12,6 +18,14 @@
 #include <malloc.h>
 #endif
 
+namespace {
+std::atomic<bool> g_oneHeap{false};
+// The free room kept at the end of a heap, once ReturnLargeBlocksWhenFreed set it (0: the
+// allocator's own).
+std::atomic<int> g_keptRoom{0};
+constexpr int kKeptRoom = 64 * 1024 * 1024;
+} // namespace
+
 void ReturnLargeBlocksWhenFreed()
 {
 #if defined(__GLIBC__)
@@ -19,12 +33,9 @@ void ReturnLargeBlocksWhenFreed()
     // Setting that limit leaves the allocator's other limit at its 128 KiB default: a freed
     // picture at the top of a heap went back to the system at once and the next one faulted
     // its pages in anew (a cover scaled to 3840 x 2160 is a megabyte or more).
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, kKeptRoom);
+    g_keptRoom = kKeptRoom;
 #endif
-}
-
-namespace {
-std::atomic<bool> g_oneHeap{false};
 }
 
 void ShareOneHeapAcrossThreads()
@@ -41,6 +52,42 @@ void ReleaseFreeMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+void ReleaseFreeMemoryOfWorkers()
+{
+#if defined(__GLIBC__)
+    // A worker's heap gives the free room at its end back only as a block of that heap is
+    // freed, and only the room beyond the kept room (malloc_trim leaves it): with that limit
+    // at the allocator's default for the moment, each thread of the pool frees a block of
+    // its own heap. The threads wait for each other (briefly) so that each block is freed on
+    // a thread of its own.
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    const int threads = std::max(1, pool->maxThreadCount());
+    struct tRound
+    {
+        std::atomic<int> started{0};
+        QSemaphore done;
+    };
+    const auto round = std::make_shared<tRound>();
+    if (g_keptRoom)
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    for (int i = 0; i < threads; ++i)
+        pool->start([round, threads] {
+            ++round->started;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            while (round->started < threads && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Held through a volatile: the compiler may not leave out the allocation.
+            void* volatile block = std::malloc(256 * 1024);
+            std::free(block);
+            round->done.release();
+        });
+    round->done.tryAcquire(threads, 1000);
+    malloc_trim(0);
+    if (g_keptRoom)
+        mallopt(M_TRIM_THRESHOLD, g_keptRoom);
 #endif
 }
 

@@ -3,6 +3,7 @@
 // blocks kept in its heaps).
 #include "platform/MemoryRelease.h"
 
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,37 @@ TEST(OneHeap, WhatAnotherThreadFreedGoesBackToTheSystem)
             if (after >= before + 4)
                 std::fprintf(stderr, "the thread's freed blocks stay resident: %.1f MiB before, %.1f MiB after\n", before, after);
             std::_Exit(after < before + 4 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MemoryRelease, WhatPoolWorkersFreedGoesBackToTheSystem)
+{
+    // In a process of its own, as above.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ReturnLargeBlocksWhenFreed();
+            const double before = RssAnonMiB();
+            // Pictures scaled on a worker of the pool, then freed: their room stays at the end
+            // of the worker's heap, within the room kept for the next ones.
+            QThreadPool::globalInstance()->start([] {
+                std::vector<void*> pictures;
+                for (int i = 0; i < 40; ++i) pictures.push_back(Touched(std::size_t(1) << 20));
+                while (!pictures.empty()) {
+                    std::free(pictures.back());
+                    pictures.pop_back();
+                }
+            });
+            QThreadPool::globalInstance()->waitForDone();
+            ReleaseFreeMemory();
+            const double kept = RssAnonMiB();
+            ReleaseFreeMemoryOfWorkers();
+            const double after = RssAnonMiB();
+            std::fprintf(stderr, "before %.1f MiB, kept by the worker %.1f MiB, after the release %.1f MiB\n", before, kept, after);
+            // What the heap of the program's start gives back leaves the worker's room resident;
+            // the release of the workers' heaps gives it back too.
+            std::_Exit(kept >= before + 16 && after < before + 4 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

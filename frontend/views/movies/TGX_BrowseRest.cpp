@@ -77,5 +77,5 @@ void ReleaseBrowseMemory()
 {
     CoverPictureCache().KeepNewest(CoverControlCount() + kRestCoverMargin);
     ui::ReleaseUnshownCopies();
-    ReleaseFreeMemory();
+    ReleaseFreeMemoryOfWorkers();
 }
