@@ -62,6 +62,35 @@ double ViewRow(const QGraphicsView* view, const ui::TControl* box, double Y)
     return view->viewportTransform().map(scene).y();
 }
 
+// Whether Item or one of its parents has an effect (drawn from a picture of it, around it).
+bool UnderEffect(const QGraphicsItem* item)
+{
+    for (const QGraphicsItem* i = item; i; i = i->parentItem())
+        if (i->graphicsEffect())
+            return true;
+    return false;
+}
+
+// The window's pixels that lie wholly inside the opaque part Rect of a picture (scene units,
+// which the view shows at their own size). A picture opaque over its whole place (Whole), on
+// whole pixels, covers exactly those; otherwise a pixel of room is left on each side (a place
+// between pixels is drawn on the nearest ones, and the edge of a smaller opaque part is blended
+// with what lies beside it in the picture when it is scaled).
+QRegion WholePixelsInside(const QRectF& rect, bool Whole)
+{
+    if (!rect.isValid())
+        return {};
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (Whole && whole(rect.left()) && whole(rect.top()) && whole(rect.right()) && whole(rect.bottom()))
+        return QRect(QPoint(int(std::round(rect.left())), int(std::round(rect.top()))),
+            QPoint(int(std::round(rect.right())) - 1, int(std::round(rect.bottom())) - 1));
+    const QRectF inside = rect.adjusted(1, 1, -1, -1);
+    if (!inside.isValid())
+        return {};
+    return QRect(QPoint(int(std::ceil(inside.left())), int(std::ceil(inside.top()))),
+        QPoint(int(std::floor(inside.right())) - 1, int(std::floor(inside.bottom())) - 1));
+}
+
 // Adds what Item and the items in it draw over the wall to Over and Hides (see DrawnOverWall).
 void AddDrawnOver(const QGraphicsItem* item, const QRectF& client, QRegion& over, QRegion& hides)
 {
@@ -73,13 +102,13 @@ void AddDrawnOver(const QGraphicsItem* item, const QRectF& client, QRegion& over
     if (c && place.intersects(client) && c->effectiveOpacity() > 0 && !qobject_cast<const ui::TLayout*>(c)) {
         const auto* image = qobject_cast<const ui::TImage*>(c);
         if (!image || !image->IsEmpty()) {
-            over |= place.adjusted(-24, -24, 24, 24).toAlignedRect();
-            if (image && !image->graphicsEffect()) {
-                // (whole pixels inside the drawn picture)
-                const QRectF opaque = image->mapRectToScene(image->OpaquePart()).adjusted(1, 1, -1, -1);
-                if (opaque.isValid())
-                    hides |= QRect(QPoint(int(std::ceil(opaque.left())), int(std::ceil(opaque.top()))),
-                        QPoint(int(std::floor(opaque.right())) - 1, int(std::floor(opaque.bottom())) - 1));
+            // A picture draws inside its place; other controls and anything under an effect
+            // (a glow, a shadow) get room around it.
+            const bool plain = image && !UnderEffect(image);
+            over |= plain ? place.toAlignedRect() : place.adjusted(-24, -24, 24, 24).toAlignedRect();
+            if (plain) {
+                const QRectF opaque = image->OpaquePart();
+                hides |= WholePixelsInside(image->mapRectToScene(opaque), opaque == image->LocalRect());
             }
         }
     }

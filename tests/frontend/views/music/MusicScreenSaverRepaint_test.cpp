@@ -184,8 +184,14 @@ public:
 
 TEST_F(MusicScreenSaverRepaint, TheCreepingWallMovesTheWindowsPixelsAndDrawsOnlyWhatComesIntoSight)
 {
+    // the song's cover over the wall, as a paused song shows it (an opaque picture, no panel)
+    ASSERT_NE(MusicNowPlayingCover, nullptr);
+    QImage song(350, 350, QImage::Format_RGB32);
+    song.fill(QColor(200, 120, 40));
+    MusicNowPlayingCover->SetBitmap(song);
     form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
     ASSERT_TRUE(MusicScreenSaverRunning);
+    ASSERT_EQ(MusicNowPlayingCover->sceneBoundingRect(), QRectF(1055, 235, 610, 610));
     form->show();
     Settle();
     const qint64 window = qint64(form->viewport()->width()) * form->viewport()->height();
@@ -194,9 +200,9 @@ TEST_F(MusicScreenSaverRepaint, TheCreepingWallMovesTheWindowsPixelsAndDrawsOnly
     for (int i = 0; i < 40; ++i)
         Tick();
     form->viewport()->removeEventFilter(&area);
-    // 20 steps of a pixel: the rows that come into sight and the now-playing cover over the wall,
-    // not 20 windows
-    EXPECT_LT(area.Pixels, window * 20 / 4);
+    // 20 steps of a pixel: per step the rows that come into sight above and beside the cover
+    // (about 5,000 pixels), not 20 windows, nor the cover's surroundings (60,000 pixels a step)
+    EXPECT_LT(area.Pixels, window * 20 / 100);
     // and the window shows what a full repaint draws
     const QImage crept = OnScreen();
     ASSERT_FALSE(crept.isNull());
