@@ -166,6 +166,18 @@ QImage TakeSpare(qint64 from, QSize size)
     return {};
 }
 
+// Whether every pixel of Image (premultiplied) is opaque.
+bool EveryPixelOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 // Bitmap scaled to Size in the format the painter copies without converting.
 QImage ScaledForDrawing(const QImage& bitmap, QSize size)
 {
@@ -173,6 +185,12 @@ QImage ScaledForDrawing(const QImage& bitmap, QSize size)
     const QImage::Format fast = drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (drawn.format() != fast)
         drawn = drawn.convertToFormat(fast);
+    // A copy opaque in every pixel is marked as one without alpha (the same bits): it is then
+    // drawn as a copy of its lines instead of blended pixel by pixel over what lies under it,
+    // which gives the same pixels.
+    // (a copy still shared with the picture is detached first: the picture keeps its format)
+    if (drawn.format() == QImage::Format_ARGB32_Premultiplied && EveryPixelOpaque(drawn))
+        drawn.reinterpretAsFormat(QImage::Format_RGB32);
     return drawn;
 }
 
@@ -789,7 +807,11 @@ void ScaleForPaint(const QGraphicsView* view, const QRegion& region, const std::
     const QRectF area = viewport.inverted().mapRect(QRectF(region.boundingRect()));
     for (QGraphicsItem* item : scene->items(area, Qt::IntersectsItemBoundingRect)) {
         const auto* image = dynamic_cast<const TImage*>(item);
-        if (!image || !image->isVisible() || image->effectiveOpacity() <= 0 || image->WrapMode() == TImageWrapMode::Tile ||
+        // (the items of the repaint's bounding rectangle that lie outside every one of its parts
+        // are left at once)
+        if (!image || !region.intersects(viewport.mapRect(item->sceneBoundingRect()).toAlignedRect()))
+            continue;
+        if (!image->isVisible() || image->effectiveOpacity() <= 0 || image->WrapMode() == TImageWrapMode::Tile ||
             !image->Picture().IsDecoded() || image->Picture().IsNull() || (unseen && unseen(item)))
             continue;
         const QTransform t = item->deviceTransform(viewport);

@@ -672,3 +672,69 @@ TEST(ImagePrescaled, APageUnderItsOpaqueCoversShowsWhatDrawingItWholeShows)
         EXPECT_EQ(d.Off, 0) << c.Window.width() << "x" << c.Window.height() << ": max " << d.Max;
     }
 }
+
+// A picture with an alpha channel that is opaque in every pixel draws exactly the pixels of its
+// copy scaled and blended over what lies under it, at full opacity and faded; a transparent
+// corner in such a picture still shows the background.
+TEST(ImagePrescaled, AnOpaquePictureWithAnAlphaChannelDrawsAsItsBlendedCopy)
+{
+    TForm form("OpaqueAlphaForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(1920, 1080);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(1920, 1080);
+    auto* back = new TImage(layout, "Back");
+    back->SetBounds(0, 0, 1920, 1080);
+    back->SetWrapMode(TImageWrapMode::Stretch);
+    QImage red(64, 64, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    back->SetBitmap(red);
+
+    const QImage opaque = Pattern(400, 300, false).convertToFormat(QImage::Format_ARGB32);
+    QImage corner = opaque.copy();
+    for (int y = 260; y < 300; ++y)
+        for (int x = 360; x < 400; ++x)
+            corner.setPixel(x, y, qRgba(0, 0, 0, 0));
+    struct tCase
+    {
+        const char* Name;
+        const QImage& Picture;
+        double Opacity;
+    };
+    const tCase cases[] = {{"Opaque", opaque, 1.0}, {"OpaqueFaded", opaque, 0.5}, {"Corner", corner, 1.0}};
+    QList<TImage*> images;
+    int n = 0;
+    for (const tCase& c : cases) {
+        auto* i = new TImage(layout, QString::fromLatin1(c.Name));
+        i->SetBounds(100 + 400 * n++, 100, 200, 150); // scaled to half its size
+        i->SetWrapMode(TImageWrapMode::Stretch);
+        i->SetBitmap(c.Picture);
+        i->SetOpacity(c.Opacity);
+        images.append(i);
+    }
+
+    form.show();
+    Settle();
+    // the second paint draws the kept copies
+    form.viewport()->update();
+    Settle();
+    const QImage shown = OnScreen(form);
+    for (int k = 0; k < images.size(); ++k) {
+        // the picture scaled once, with its alpha channel, blended over the background
+        QImage expected(200, 150, QImage::Format_RGB32);
+        expected.fill(qRgb(255, 0, 0));
+        QPainter p(&expected);
+        p.setOpacity(cases[k].Opacity);
+        p.drawImage(0, 0,
+            cases[k].Picture.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        p.end();
+        const QImage at = shown.copy(images[k]->sceneBoundingRect().toRect());
+        ASSERT_EQ(at.size(), expected.size());
+        const tDiff d = Compare(at, expected.convertToFormat(QImage::Format_ARGB32), 0);
+        EXPECT_EQ(d.Off, 0) << cases[k].Name << ", max " << d.Max;
+    }
+    // (the faded one shows the background through, the corner shows it alone)
+    EXPECT_GT(qRed(shown.pixel(images[1]->sceneBoundingRect().center().toPoint())), 100);
+    const QRect c = images[2]->sceneBoundingRect().toRect();
+    EXPECT_EQ(shown.pixel(c.right() - 3, c.bottom() - 3), qRgb(255, 0, 0));
+}
