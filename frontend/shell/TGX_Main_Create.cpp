@@ -324,10 +324,12 @@ void TForm1::FormCreate(QObject*)
         if (Settings.UseQHB)
             Row = RowLoading;
         OpenStartupLogs(*this);
-        // The automatic sync follows the first show; its folder scans need only the
-        // configuration (neither the form nor the library) and start now, before the first
-        // event pass below.
-        if (StartupSyncWanted())
+        // The automatic sync follows the first show. Without a saved library its folder scans
+        // (the whole first import) need only the configuration and start now, before the
+        // first event pass below. With one they start once the wall is painted
+        // (RunStartupSync): meanwhile they would take the cores and the memory that the
+        // library's decode and the wall's first paint need.
+        if (StartupSyncWanted() && !QFileInfo::exists(ProgramPath(QStringLiteral("TGX_MovieDB.bin"))))
             StartScanAhead();
         LoadLanguagesRatingsAndGenres(*this);
         StartLoadOfStartModeDB(*this);

@@ -4,6 +4,7 @@
 
 #include "frontend/data/TGX_MovieDBReadAhead.h"
 #include "frontend/data/TGX_Settings.h"
+#include "frontend/sync/TGX_SyncMovies.h"
 #include "shared/TGX_Logging.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
@@ -215,14 +216,18 @@ void TForm1::RunStartupSync()
     try {
         if (Closing)
             return;
-        // The window is on screen and painted before the scan starts.
+        // The window is on screen and painted before the scan starts (unless the creation
+        // started it, without a saved library to show).
         if (isVisible()) {
             WaitUntil([this] { return Closing || (windowHandle() && windowHandle()->isExposed()); }, 2,
                 kExposeTimeoutMs);
             Pump();
         }
-        if (!Closing)
+        if (!Closing) {
+            if (!ScanAheadPending())
+                StartScanAhead();
             LibrarySync().SyncMovies();
+        }
         if (!Closing)
             TimerCheckForUpdates->SetEnabled(true);
     } catch (const std::exception& e) {

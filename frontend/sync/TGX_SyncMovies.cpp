@@ -1250,6 +1250,8 @@ void StartScanAhead()
     if (ScanAhead.snapshotStamp.exists) ScanAhead.snapshot = StartSnapshotLoad(ScanAhead.snapshotPath);
 }
 
+bool ScanAheadPending() { return ScanAhead.pending; }
+
 void DropScanAhead()
 {
     ScanAhead.snapshot = {};

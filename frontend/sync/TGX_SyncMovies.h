@@ -65,8 +65,10 @@ struct tMovieSyncHost
 // library has been saved.
 bool SyncMovies(tMovieSyncHost host = {});
 
-// Starts the folder scans of the next sync ahead of it: the automatic sync at the start
-// waits for the form's creation and first show, which its scans do not need. A sync that
+// Starts the folder scans of the next sync ahead of it: the start's automatic sync starts
+// them during the form's creation when there is no saved library to show (they need neither
+// the form nor the library), and otherwise once the wall is painted, before its caption
+// shows. A sync that
 // begins within kScanAheadMs over the same folders takes their records; any other sync lets
 // them finish and scans anew. The previous snapshot is read meanwhile as well; the sync takes
 // it while the file is unchanged. Nothing starts with the performance log on (the scans' lines
@@ -74,6 +76,8 @@ bool SyncMovies(tMovieSyncHost host = {});
 void StartScanAhead();
 // Forgets scans started ahead, once they have finished.
 void DropScanAhead();
+// Whether scans started ahead wait for a sync to take them.
+bool ScanAheadPending();
 namespace TGX_SyncMovies {
 inline constexpr int kScanAheadMs = 3000;
 }

@@ -438,6 +438,8 @@ TEST_P(SyncFixture, ScanStartedAheadIsTakenOnlyOverTheSameFoldersWithoutThePerfo
         Settings.PerfMon = c.perfMon;
         if (!c.aheadFolder.isEmpty()) Settings.Folders[0].Folder = c.aheadFolder;
         StartScanAhead();
+        // (the start's automatic sync starts scans only when none wait for it)
+        EXPECT_EQ(ScanAheadPending(), !c.perfMon) << "nothing starts with the performance log on";
         FolderScanPool().waitForDone();
         Settings.Folders[0] = configured;
         Touch(Movies("Alien/mmTitle.xml"), seconds += 10);
@@ -447,6 +449,7 @@ TEST_P(SyncFixture, ScanStartedAheadIsTakenOnlyOverTheSameFoldersWithoutThePerfo
             return folders;
         };
         ASSERT_TRUE(Sync());
+        EXPECT_FALSE(ScanAheadPending()) << "the sync took the scans or let them go";
         EXPECT_EQ(imported(), c.taken ? QStringList() : QStringList{Lib("Alien")});
         EXPECT_EQ(MovieDB.Title.size(), titles);
         if (c.taken) {
