@@ -630,9 +630,14 @@ bool OpaquePicture(const QImage& picture)
         return true;
     static tPictureFacts<bool> known(kPictureFacts);
     return RememberedPerPicture(known, picture, [](const QImage& argb) {
-        for (int y = 0; y < argb.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            for (int x = 0; x < argb.width(); ++x)
+        // The size is read once: the toolkit's size calls are not inlined, and a call per pixel
+        // cost more than the walk itself over a whole-screen background.
+        const int w = argb.width(), h = argb.height();
+        const uchar* const bits = argb.constBits();
+        const qsizetype stride = argb.bytesPerLine();
+        for (int y = 0; y < h; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride);
+            for (int x = 0; x < w; ++x)
                 if (qAlpha(line[x]) != 255)
                     return false;
         }

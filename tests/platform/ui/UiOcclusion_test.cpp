@@ -85,6 +85,40 @@ TEST(Occlusion, OpaqueCoreOfPictures)
     EXPECT_TRUE(OpaqueCore(QImage()).isEmpty());
 }
 
+// A picture is opaque only when every pixel is, the last one of the last line too, also when
+// its lines are longer than it is wide (a picture over another's buffer; the padding is not
+// looked at).
+TEST(Occlusion, OpaquePictureLooksAtEveryPixelAndNoPadding)
+{
+    constexpr int w = 37, h = 23, stride = w * 4 + 32;
+    struct
+    {
+        const char* name;
+        QPoint seeThrough; // (-1, -1): none
+        int alpha;
+        bool opaque;
+    } cases[] = {
+        {"every pixel opaque", {-1, -1}, 255, true},
+        {"the first pixel", {0, 0}, 0, false},
+        {"the last pixel of the last line", {w - 1, h - 1}, 254, false},
+        {"the last pixel of the first line", {w - 1, 0}, 128, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // (each case a buffer of its own: the answer is remembered per picture)
+        std::vector<uchar> bits(size_t(h) * stride, 0); // the padding see-through
+        QImage picture(bits.data(), w, h, stride, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                picture.setPixel(x, y, qRgba(10, 20, 30, QPoint(x, y) == c.seeThrough ? c.alpha : 255));
+        EXPECT_EQ(OpaquePicture(picture), c.opaque);
+    }
+    QImage plain(w, h, QImage::Format_RGB32);
+    plain.fill(Qt::blue);
+    EXPECT_TRUE(OpaquePicture(plain)) << "no alpha channel";
+    EXPECT_FALSE(OpaquePicture(QImage()));
+}
+
 TEST(Occlusion, WhatLiesUnderAPictureOverTheWholeWindowIsNotDrawn)
 {
     TForm form("OcclusionForm");
