@@ -233,7 +233,7 @@ void TForm::SetPaintHold(std::function<bool()> Hold)
                 return;
             paintHoldCheck_->stop();
             if (std::exchange(paintHeld_, false))
-                viewport()->update();
+                viewport()->update(std::exchange(heldRegion_, {}));
         });
     }
 }
@@ -276,13 +276,17 @@ bool TForm::event(QEvent* e)
 void TForm::paintEvent(QPaintEvent* e)
 {
     if (paintHold_ && paintHold_()) {
-        // left out: painted whole once the hold ends
+        // left out: what it would have painted is painted once the hold ends
         paintHeld_ = true;
+        heldRegion_ += e->region();
         paintHoldCheck_->start();
         return;
     }
-    if (std::exchange(paintHeld_, false) && e->rect() != viewport()->rect())
-        viewport()->update(); // what the held paints left out comes next
+    if (std::exchange(paintHeld_, false)) {
+        // what the held paints left out comes next
+        if (const QRegion rest = std::exchange(heldRegion_, {}) - e->region(); !rest.isEmpty())
+            viewport()->update(rest);
+    }
     ++paints_;
     const tPaintCovers before = PaintCovers;
     PaintCovers = {};

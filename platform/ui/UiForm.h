@@ -15,6 +15,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <functional>
 
 class QGraphicsScene;
@@ -57,8 +58,9 @@ public:
     // its rule); an empty CoveredRect removes the control's.
     void SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect);
     // While Hold gives true (keys wait behind the one being handled, say) the window is not
-    // painted: the next change replaces what such a paint would show. Once it gives false the
-    // whole client area is painted again. An empty Hold paints always.
+    // painted: the next change replaces what such a paint would show. Once it gives false what
+    // the paints left out would have painted is painted (the parts of the client area that
+    // changed meanwhile, not all of it). An empty Hold paints always.
     void SetPaintHold(std::function<bool()> Hold);
     // While Ms is above 0 the window is painted at most once per Ms milliseconds: changes that
     // come sooner (an animation that steps faster than the screen shows frames) are painted
@@ -140,6 +142,7 @@ private:
     int paints_ = 0;
     std::function<bool()> paintHold_;
     bool paintHeld_ = false;
+    QRegion heldRegion_; // what the paints left out under the hold would have painted
     QTimer* paintHoldCheck_ = nullptr;
     int frameMs_ = 0;
     QElapsedTimer lastFrame_;

@@ -1,5 +1,6 @@
 // While a form's paint hold holds, changes are not painted; once it ends, the window shows what
-// painting everything anew shows, in repaint-changed-only mode too. With a frame interval,
+// painting everything anew shows, in repaint-changed-only mode too, where only the parts the
+// held changes reached are painted. With a frame interval,
 // changes that come before the next frame are painted together with it.
 #include <gtest/gtest.h>
 #include "platform/ui/Ui.h"
@@ -72,6 +73,65 @@ TEST(PaintHold, HeldChangesAreLeftOutThenShownWhole)
         EXPECT_FALSE(after == before);
         EXPECT_TRUE(after == FullRepaint(form));
     }
+}
+
+namespace {
+
+class tCountingRectangle : public TRectangle
+{
+public:
+    using TRectangle::TRectangle;
+    int Paints = 0;
+
+protected:
+    void Paint(QPainter* painter) override
+    {
+        ++Paints;
+        TRectangle::Paint(painter);
+    }
+};
+
+} // namespace
+
+// In repaint-changed-only mode, what the hold left out is painted where the held changes were:
+// a control far from them is not painted again (a held key on a large screen repaints the
+// moved parts, not the whole window), and the window still shows what painting all shows.
+TEST(PaintHold, WhatTheHoldLeftOutIsPaintedWhereTheChangesWere)
+{
+    TForm form("HoldPartForm");
+    TRectangle* box = BoxOnBackground(form);
+    auto* far = new tCountingRectangle(form.Root(), "Far");
+    far->SetBounds(380, 200, 60, 40);
+    far->SetFillColor(Qt::green);
+    far->SetStrokeNone();
+    bool held = false;
+    form.SetPaintHold([&] { return held; });
+    form.SetRepaintChangedOnly(true);
+    form.show();
+    Settle();
+    box->SetX(10); // (the view paints all at the first change after the show)
+    Settle();
+    const QImage before = OnScreen(form);
+
+    held = true;
+    const int paints = form.Paints(), farPaints = far->Paints;
+    for (int i = 1; i <= 5; ++i) {
+        box->SetX(20 + 50 * i);
+        Settle();
+    }
+    EXPECT_EQ(form.Paints(), paints);
+    held = false;
+    QElapsedTimer t;
+    t.start();
+    while (form.Paints() == paints && t.elapsed() < 2000)
+        Settle();
+    Settle();
+    EXPECT_GT(form.Paints(), paints);
+    EXPECT_EQ(far->Paints, farPaints) << "the control away from the changes was painted again";
+    const QImage after = OnScreen(form);
+    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(after == FullRepaint(form));
+    EXPECT_GT(far->Paints, farPaints); // (the full repaint reaches it)
 }
 
 TEST(FrameInterval, ChangesBeforeTheNextFrameArePaintedTogetherWithIt)
