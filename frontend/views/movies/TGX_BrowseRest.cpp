@@ -4,6 +4,7 @@
 #include "frontend/views/common/TGX_PictureCache.h"
 #include "frontend/views/movies/CoverWall.h"
 #include "frontend/views/movies/TGX_TitleScreensVars.h"
+#include "frontend/views/movies/TitleListScreen.h"
 #include "platform/MemoryRelease.h"
 #include "platform/ui/UiImage.h"
 
@@ -76,6 +77,7 @@ int CoverControlCount()
 void ReleaseBrowseMemory()
 {
     CoverPictureCache().KeepNewest(CoverControlCount() + kRestCoverMargin);
+    KeepNextRowsReady();
     ui::ReleaseUnshownCopies();
     ReleaseFreeMemoryOfWorkers();
 }

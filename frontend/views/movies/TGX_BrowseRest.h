@@ -15,6 +15,7 @@ constexpr int kRestCoverMargin = 11;
 void WatchForBrowseRest();
 // The cover controls that exist now (the wall's cells and the title list's covers).
 int CoverControlCount();
-// Keeps the decoded cover pictures of the covers on screen (plus the margin), lets go of the
-// scaled copies of hidden controls, and gives freed memory back to the system. Main thread.
+// Keeps the decoded cover pictures of the covers on screen (plus the margin) and the title list's
+// covers composed for the rows next to the screen, lets go of the scaled copies of hidden
+// controls, and gives freed memory back to the system. Main thread.
 void ReleaseBrowseMemory();

@@ -27,9 +27,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -277,6 +279,42 @@ void tTitleListScreen::Create(tScreenHost& Host)
     s.Image_FanArtBackButton->SetBounds(8, 8, 55, 55);
 }
 
+// The first covers of the rows next to the screen's: below its last row and above its first (the
+// one above may be negative); nothing when no cover is on screen.
+std::optional<std::pair<int, int>> NextRows()
+{
+    int first = -1, last = -1;
+    for (int k = 0; k < ActorCrewCovers.size(); ++k)
+        if (ActorCrewCovers.at(k)) {
+            if (first < 0)
+                first = k;
+            last = k;
+        }
+    if (first < 0)
+        return std::nullopt;
+    return std::pair{(last / 6 + 1) * 6, (first / 6 - 1) * 6};
+}
+
+void KeepNextRowsReady()
+{
+    if (ListState.Ready.isEmpty() || ActorCrewCovers.size() != ActorCrewTitles.size())
+        return;
+    QSet<QString> next;
+    if (const auto rows = NextRows())
+        for (int row : {rows->first, rows->second})
+            for (int k = std::max(row, 0); k < row + 6 && k < ActorCrewTitles.size(); ++k)
+                if (!ActorCrewCovers.at(k)) {
+                    try {
+                        next.insert(CoverInputs(ActorCrewTitles.at(k)));
+                    } catch (const std::exception&) {
+                        // a title that cannot be read is composed (and reported) when its row comes on
+                    }
+                }
+    for (qsizetype i = ListState.ReadyOrder.size() - 1; i >= 0; --i)
+        if (!next.contains(ListState.ReadyOrder.at(i)))
+            ListState.Ready.remove(ListState.ReadyOrder.takeAt(i));
+}
+
 void FreeActorCrewCovers()
 {
     try {
@@ -514,21 +552,15 @@ void tTitleListScreen::ComposeAhead(int Delay)
             return;
         if (PumpDepth() > 0 || (Host_ && Host_->KeysWaiting()))
             return ComposeAhead(50); // a key is being handled: later
-        int first = -1, last = -1;
+        const auto rows = NextRows();
+        if (!rows)
+            return;
         // A cover on screen at rest: the covers of a row come on at its size.
         ui::TImage* atRest = nullptr;
-        for (int k = 0; k < ActorCrewCovers.size(); ++k)
-            if (ui::TImage* c = ActorCrewCovers.at(k)) {
-                if (first < 0)
-                    first = k;
-                last = k;
-                if (!atRest && k != ACIndex && k != PrevACIndex && c->isVisible())
-                    atRest = c;
-            }
-        if (first < 0)
-            return;
-        const int below = (last / 6 + 1) * 6, above = (first / 6 - 1) * 6;
-        for (int row : {below, above})
+        for (int k = 0; k < ActorCrewCovers.size() && !atRest; ++k)
+            if (ui::TImage* c = ActorCrewCovers.at(k); c && k != ACIndex && k != PrevACIndex && c->isVisible())
+                atRest = c;
+        for (int row : {rows->first, rows->second})
             for (int k = row; k >= 0 && k < row + 6 && k < ActorCrewTitles.size(); ++k) {
                 if (ActorCrewCovers.at(k))
                     continue;

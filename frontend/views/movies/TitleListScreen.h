@@ -61,3 +61,6 @@ private:
 };
 
 void FreeActorCrewCovers();
+// Lets go of the covers composed ahead for rows that left the screen, keeping those of the rows
+// next to it (what a move from here needs). Main thread.
+void KeepNextRowsReady();
