@@ -953,6 +953,12 @@ void ReserveTitles(tLibraryContext& Ctx)
 // ahead of the next folders' titles.
 constexpr size_t kTitlePagesLead = size_t(6) << 20;
 
+// The import thread's heap is given room for this much more growth every so many folders
+// (a folder's records take a few KiB of it): room is taken in one step where it runs short,
+// and costs nothing where it is still there.
+constexpr int kHeapRoomEvery = 256;
+constexpr size_t kHeapRoomStep = size_t(12) << 20;
+
 // One less than the cores, and no more than four: four readers stay well ahead of the import,
 // and more only meet on the window's lock and spread the records over more heaps.
 int ReaderThreads(const tScanOptions& options)
@@ -1020,6 +1026,10 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
                 MMXML::Debug(QStringLiteral("  Import stopped before ") + Ctx.Directories[f].Directory);
                 break;
             }
+            // The room renewed as the run fills it: past the room taken at its start the heap
+            // grew a page at a time, each a system call that waits for every other thread's
+            // page faults (thousands in a large import).
+            if (f > 0 && f % kHeapRoomEvery == 0) ReserveThreadHeap(kHeapRoomStep, tHeapPages::Large);
             ImportFolder(run, f);
         }
     } catch (const std::exception& e) {
