@@ -164,7 +164,7 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
     if (!Title.TVSeriesID.isEmpty() && Title.MediaType == mtTV) {
         QMutexLocker lock(&Ctx.SyncLock);
         if (!MMXML::SeriesParentListed(TVParents, Title.TVSeriesID)) {
-            tTitle p;
+            tTitle& p = TVParents.emplaceBack(); // made in its place, not aside and moved there
             p.ID = Title.TVSeriesID;
             const int colon = Title.Title.indexOf(':');
             p.Title = colon < 0 ? Title.Title : Title.Title.left(colon);
@@ -175,7 +175,6 @@ void NoteSeriesParent(tLibraryContext& Ctx, tTitle& Title, QList<tTitle>& TVPare
             p.TVSeriesParent = true;
             p.MediaType = mtTV;
             p.Online = true;
-            TVParents.append(std::move(p));
         }
     }
 
@@ -289,7 +288,7 @@ bool AddDocumentLocations(tTitle& Title, const QList<tTitleDocLocation>& locatio
             d.Loc = loc;
             d.Typ = side == 0 ? e.TypeA : e.TypeB;
             d.InDrive = d.Typ == QLatin1String("2") && mounted == loc.toLower();
-            Title.DiscInfo.append(d);
+            Title.DiscInfo.append(std::move(d));
         }
     }
     return anyLocation;
@@ -333,7 +332,7 @@ int AddFolderDiscLocation(tTitle& Title, const QList<tTitleDocLocation>& locatio
                 d.Loc = FD.Loc;
                 d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == mounted;
             }
-            Title.DiscInfo.append(d);
+            Title.DiscInfo.append(std::move(d));
             current = int(Title.DiscInfo.size()) - 1;
         }
     }
@@ -384,7 +383,7 @@ int AddFolderDisc(tLibraryContext& Ctx, tTitle& Title, tDirDiscInfo& FD, int cur
             d.Container = ctTVSeries;
             d.Name = QStringLiteral(" * View Episodes * ");
             d.InDrive = false;
-            Title.DiscInfo.append(d);
+            Title.DiscInfo.append(std::move(d));
             current = int(Title.DiscInfo.size()) - 1;
             Title.ShowEpisodes = true;
         }
@@ -396,7 +395,7 @@ int AddFolderDisc(tLibraryContext& Ctx, tTitle& Title, tDirDiscInfo& FD, int cur
         d.Container = FD.Container;
         d.Name = MMXML::LastPathElement(FD.Loc) + QStringLiteral(" (") + ContName(FD.Container) + QStringLiteral(")");
         d.InDrive = FD.Container == ctISO && FD.Loc.toLower() == Ctx.LastMountedFile.toLower();
-        Title.DiscInfo.append(d);
+        Title.DiscInfo.append(std::move(d));
         current = int(Title.DiscInfo.size()) - 1;
         FD.Found = true;
     }

@@ -1145,10 +1145,10 @@ void TXMLImport::ImportMediaWithoutDocument(int f, int D)
 
 int TXMLImport::AppendTitle(EntryDocument& entry, const QString& id, const QString& directory)
 {
-    tTitle t;
+    // Made in its place in the room reserved for the run, not made aside and moved there.
+    tTitle& t = Ctx.MovieDB.Title.emplaceBack();
     t.ID = id;
     t.Directory = directory;
-    Ctx.MovieDB.Title.append(std::move(t));
     entry.titAdded = int(Ctx.MovieDB.Title.size()) - 1;
     TitlesAppended();
     SendMessageToMainThread(QStringLiteral("LabelTotalTitles=| ") + QString::number(Ctx.MovieDB.Title.size()));
