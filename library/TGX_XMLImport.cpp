@@ -32,6 +32,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -642,7 +643,7 @@ public:
     DocumentsAhead(std::vector<ExpectedDocument> expected, int threads, MMXML::FileProbes& probes) : probes_(probes)
     {
         if (threads < 1) return;
-        items_.resize(expected.size());
+        items_ = std::vector<Item>(expected.size()); // (an item holds atomics: made in place, never moved)
         for (size_t i = 0; i < expected.size(); ++i) {
             items_[i].file = std::move(expected[i].file);
             items_[i].fanArtProbes = std::move(expected[i].fanArtProbes);
@@ -673,41 +674,43 @@ public:
         title.reset();
         episode.reset();
         reader = -1;
+        // The next document in order, read already, is taken without the window's lock: the
+        // readers hold that lock while they claim and hand over documents, and one that the
+        // system puts aside while holding it held the import up for as long (on a busy
+        // machine, most of the time the import waited). Only this thread writes consumed_,
+        // and a reader no longer touches an item once it is ready.
+        if (const size_t next = consumed_.load(std::memory_order_relaxed);
+            next < items_.size() && items_[next].file == file && items_[next].ready.load(std::memory_order_acquire)) {
+            consumed_.store(next + 1, std::memory_order_relaxed);
+            return Take(items_[next], doc, title, episode, reader);
+        }
         std::unique_lock<std::mutex> l(m_);
-        const size_t end = std::min(items_.size(), consumed_ + kLookAhead);
-        size_t at = consumed_;
+        const size_t end = std::min(items_.size(), consumed_.load(std::memory_order_relaxed) + kLookAhead);
+        size_t at = consumed_.load(std::memory_order_relaxed);
         while (at < end && items_[at].file != file) ++at;
         if (at >= end) {
             l.unlock();
             return LoadDocument(file, doc);
         }
         // Documents passed over are not asked for any more.
-        for (size_t k = consumed_; k < at; ++k) {
+        for (size_t k = consumed_.load(std::memory_order_relaxed); k < at; ++k) {
             items_[k].passed = true;
             items_[k].Drop();
         }
-        consumed_ = at + 1;
+        consumed_.store(at + 1, std::memory_order_relaxed);
         // Idle readers are woken only for a document none of them has taken yet. The room
         // that opens in the window they find themselves (they look again every few moments):
         // a wake-up costs the waking thread far more than the look costs an idle reader, and
         // this thread is the one the import waits for.
         if (idle_ > 0 && at >= next_) work_.notify_all();
         Item& item = items_[at];
-        if (!item.ready) {
+        if (!item.ready.load(std::memory_order_relaxed)) {
             awaited_ = at;
-            ready_.wait(l, [&] { return item.ready; });
+            ready_.wait(l, [&] { return item.ready.load(std::memory_order_relaxed); });
             awaited_ = kNone;
         }
-        const std::exception_ptr error = item.error;
-        reader = item.reader;
-        doc = item.doc;
-        title = std::move(item.title);
-        episode = std::move(item.episode);
-        item.passed = true;
-        item.Drop();
         l.unlock();
-        if (error) std::rethrow_exception(error);
-        return doc->documentElement();
+        return Take(item, doc, title, episode, reader);
     }
 
     // A document the import is done with, and its records: the reader that read them frees
@@ -750,13 +753,18 @@ private:
     static constexpr std::chrono::microseconds kIdleLook{500};
 
     // Whether there is a batch of documents for the readers (or the end); under m_.
-    bool ReadersMayGo() const { return stop_ || next_ >= items_.size() || next_ + kBatch <= consumed_ + kWindow; }
+    bool ReadersMayGo() const
+    {
+        return stop_ || next_ >= items_.size() || next_ + kBatch <= consumed_.load(std::memory_order_relaxed) + kWindow;
+    }
 
     struct Item
     {
         QString file;
         QList<std::pair<QString, QString>> fanArtProbes;
-        bool ready = false;
+        // Set by its reader, last, under m_; what the reader put in the item is the import's
+        // from then on.
+        std::atomic<bool> ready{false};
         bool passed = false; // not asked for any more
         int reader = -1;     // the reader that read it
         std::shared_ptr<tXMLTree> doc;
@@ -771,6 +779,22 @@ private:
             error = nullptr;
         }
     };
+
+    // The document of a ready item the import takes (its doc, records and reader), and the
+    // item dropped; raises the item's read fault.
+    static tXMLNode Take(Item& item, std::shared_ptr<tXMLTree>& doc, std::shared_ptr<tTitleDocument>& title,
+        std::shared_ptr<tEpisodeDocument>& episode, int& reader)
+    {
+        const std::exception_ptr error = item.error;
+        reader = item.reader;
+        doc = item.doc;
+        title = std::move(item.title);
+        episode = std::move(item.episode);
+        item.passed = true;
+        item.Drop();
+        if (error) std::rethrow_exception(error);
+        return doc->documentElement();
+    }
 
     void Work(int self)
     {
@@ -869,7 +893,7 @@ private:
                 }
                 c = Claimed{}; // what a passed-over document read goes with it
                 item.reader = self;
-                item.ready = true;
+                item.ready.store(true, std::memory_order_release);
             }
             if (awaited_ != kNone && awaited_ >= first && awaited_ < first + count) ready_.notify_all();
         }
@@ -899,9 +923,11 @@ private:
     std::mutex doneLock_;                 // guards done_ alone
     std::vector<std::vector<Done>> done_; // per reader: documents the import is done with, for the readers to free
     size_t next_ = 0;                     // the next document to read
-    size_t consumed_ = 0;                 // documents before this one are taken or passed over
-    size_t awaited_ = kNone;              // the document the import waits for
-    int idle_ = 0;                        // readers waiting for work
+    // Documents before this one are taken or passed over; written by the import thread alone
+    // (under m_ but for the next document in order), read by the readers under m_.
+    std::atomic<size_t> consumed_{0};
+    size_t awaited_ = kNone; // the document the import waits for
+    int idle_ = 0;           // readers waiting for work
     bool stop_ = false;
     std::mutex m_;
     std::condition_variable work_, ready_;
