@@ -2,7 +2,6 @@
 
 #include "platform/LargePages.h"
 
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -58,36 +57,31 @@ void ReleaseFreeMemory()
 void ReleaseFreeMemoryOfWorkers()
 {
 #if defined(__GLIBC__)
+    malloc_trim(0);
     // A worker's heap gives the free room at its end back only as a block of that heap is
     // freed, and only the room beyond the kept room (malloc_trim leaves it): with that limit
-    // at the allocator's default for the moment, each thread of the pool frees a block of
-    // its own heap. The threads wait for each other (briefly) so that each block is freed on
-    // a thread of its own.
+    // at the allocator's default for the moment, each thread of the pool frees a block of its
+    // own heap, and the last of them sets the limit back. The threads wait for each other
+    // (briefly) so that each block is freed on a thread of its own.
+    static std::atomic<int> rounds{0};
     QThreadPool* const pool = QThreadPool::globalInstance();
     const int threads = std::max(1, pool->maxThreadCount());
-    struct tRound
-    {
-        std::atomic<int> started{0};
-        QSemaphore done;
-    };
-    const auto round = std::make_shared<tRound>();
-    if (g_keptRoom)
+    const auto started = std::make_shared<std::atomic<int>>(0);
+    const auto left = std::make_shared<std::atomic<int>>(threads);
+    if (g_keptRoom && rounds++ == 0)
         mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     for (int i = 0; i < threads; ++i)
-        pool->start([round, threads] {
-            ++round->started;
+        pool->start([started, left, threads] {
+            ++*started;
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-            while (round->started < threads && std::chrono::steady_clock::now() < until)
+            while (*started < threads && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             // Held through a volatile: the compiler may not leave out the allocation.
             void* volatile block = std::malloc(256 * 1024);
             std::free(block);
-            round->done.release();
+            if (--*left == 0 && g_keptRoom && --rounds == 0)
+                mallopt(M_TRIM_THRESHOLD, g_keptRoom);
         });
-    round->done.tryAcquire(threads, 1000);
-    malloc_trim(0);
-    if (g_keptRoom)
-        mallopt(M_TRIM_THRESHOLD, g_keptRoom);
 #endif
 }
 

@@ -5,9 +5,10 @@
 // save), the allocator keeps the freed memory of every thread for later; this gives it
 // back to the system, so what the program holds at rest is what it still uses.
 void ReleaseFreeMemory();
-// The same for the heaps of the threads of the application's thread pool too (pictures decoded
-// and scaled there), whose free room at the end ReleaseFreeMemory leaves. Waits for the pool's
-// threads (a few milliseconds when they are idle). Main thread.
+// The same, and for the heaps of the threads of the application's thread pool too (pictures
+// decoded and scaled there), whose free room at the end ReleaseFreeMemory leaves. Returns at
+// once: the pool's threads give their heaps' room back as they come to it (within milliseconds
+// when they are idle).
 void ReleaseFreeMemoryOfWorkers();
 
 // Blocks from 16 MiB up (a library's file bytes, its title array, a save's encoding) get

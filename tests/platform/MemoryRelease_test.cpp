@@ -108,6 +108,7 @@ TEST(MemoryRelease, WhatPoolWorkersFreedGoesBackToTheSystem)
             ReleaseFreeMemory();
             const double kept = RssAnonMiB();
             ReleaseFreeMemoryOfWorkers();
+            QThreadPool::globalInstance()->waitForDone();
             const double after = RssAnonMiB();
             std::fprintf(stderr, "before %.1f MiB, kept by the worker %.1f MiB, after the release %.1f MiB\n", before, kept, after);
             // What the heap of the program's start gives back leaves the worker's room resident;
