@@ -24,6 +24,8 @@
 #include "shared/TGX_VirtualKeys.h"
 #include "shared/TGX_Types_Shared.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <utility>
 
 namespace {
@@ -282,6 +284,32 @@ void tCoverWallScreen::ShiftDVDCovers(const QString& Direction)
     }
 }
 
+void ScaleWallNeighboursAhead()
+{
+    const int R = DVDCovers.Rows();
+    const ui::TImage* box = DVDCovers.Box;
+    if (R == 0 || !box || !box->isVisible() || TGXMode == Music || !IsGridRow(Row))
+        return;
+    const int selected = WallSelectedCell(ItemIndex, R);
+    const ui::TImage* enlarged = DVDCovers.Cell(selected);
+    const ui::TImage* plain = DVDCovers.Cell(selected - R);
+    if (!enlarged || !plain)
+        return;
+    // The next key enlarges the cover beside the selection (Right, Left) or above or below it
+    // in its column (Down, Up), and gives the selected one back its plain size.
+    const int row = selected % R;
+    QList<int> next{selected + R, selected - R};
+    if (row > 0)
+        next.append(selected - 1);
+    if (row < R - 1)
+        next.append(selected + 1);
+    for (const int n : std::as_const(next))
+        if (const ui::TImage* cell = DVDCovers.Cell(n); cell && cell->Picture().IsDecoded())
+            ui::ScaleAheadLike(enlarged, cell->Bitmap());
+    if (enlarged->Picture().IsDecoded())
+        ui::ScaleAheadLike(plain, enlarged->Bitmap());
+}
+
 void tCoverWallScreen::DVDCoverClick(QObject* Sender)
 {
     try {
@@ -378,7 +406,22 @@ void OpenSelectedTitle()
 
 } // namespace
 
+namespace {
+void MoveOnGrid(const QString& Key);
+} // namespace
+
 void GridRowKey(const QString& Key)
+{
+    MoveOnGrid(Key);
+    // Once the key's frame is out, the covers the next key enlarges or shrinks are scaled
+    // to their new sizes on the other cores.
+    if (TGXMode != Music && QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { ScaleWallNeighboursAhead(); });
+}
+
+namespace {
+
+void MoveOnGrid(const QString& Key)
 {
     // A running music screensaver ends on Back first, as on every main-screen row.
     if (Key == kGridBack && MusicScreenSaverRunning) {
@@ -473,3 +516,5 @@ void GridRowKey(const QString& Key)
         break;
     }
 }
+
+} // namespace

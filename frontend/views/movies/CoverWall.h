@@ -56,6 +56,9 @@ inline bool IsGridRow(tRowTypes Row)
 // carousel), Enter opens the selected title or album, Back goes to now playing or leaves the
 // type-ahead (the grid handler of the main screen).
 void GridRowKey(const QString& Key);
+// Scales, on other threads, the covers of the shown wall that the next cursor key draws at a
+// new size (the neighbours of the selection enlarged, the selected cover at its plain size).
+void ScaleWallNeighboursAhead();
 
 // The wall answers the grid rows in every mode but music; their keys move the selection and then
 // the wall (ShiftDVDCovers, LoadDVDCovers).

@@ -79,5 +79,6 @@ void ReleaseBrowseMemory()
     CoverPictureCache().KeepNewest(CoverControlCount() + kRestCoverMargin);
     KeepNextRowsReady();
     ui::ReleaseUnshownCopies();
+    ScaleWallNeighboursAhead();
     ReleaseFreeMemoryOfWorkers();
 }
