@@ -15,6 +15,7 @@
 #include <mutex>
 #include <net/if_arp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 #include <vector>
@@ -155,15 +156,28 @@ std::vector<tNetwork> ReadNetworks()
     return networks;
 }
 
-// The interfaces, read again when the copy is older than a few seconds.
+// The network namespace the calling thread sees (0 when it cannot be told).
+ino_t NetworkNamespace()
+{
+    struct stat st
+    {
+    };
+    return ::stat("/proc/thread-self/ns/net", &st) == 0 ? st.st_ino : 0;
+}
+
+// The interfaces, read again when the copy is older than a few seconds or was read in
+// another network namespace.
 std::vector<tNetwork> Networks()
 {
     static std::mutex lock;
     static std::vector<tNetwork> cached;
     static QElapsedTimer age;
+    static ino_t cachedNamespace = 0;
+    const ino_t ns = NetworkNamespace();
     std::lock_guard l(lock);
-    if (!age.isValid() || age.elapsed() > 5000) {
+    if (!age.isValid() || age.elapsed() > 5000 || ns != cachedNamespace) {
         cached = ReadNetworks();
+        cachedNamespace = ns;
         age.start();
     }
     return cached;
