@@ -60,11 +60,11 @@ struct tFigures
     std::vector<int> bursts;
 };
 
-// Single presses of Key, each once the screen rested.
-void Singles(xframes::tScreenWatch& x, xcb_keysym_t key, int n, tFigures& f)
+// Single presses of Key, each once the screen rested for RestMs.
+void Singles(xframes::tScreenWatch& x, xcb_keysym_t key, int n, tFigures& f, double RestMs = 400, double RestBoundMs = 10000)
 {
     for (int i = 0; i < n; ++i) {
-        x.WaitForRest(400, 10000);
+        x.WaitForRest(RestMs, RestBoundMs);
         const double at = x.Press(key);
         x.WaitForRest(kGap + 50, 10000);
         const double first = x.FirstFrameAfter(at);
@@ -156,16 +156,7 @@ void PrintMemory(xframes::tScreenWatch& x, const char* what, qint64 pid, double 
 void RestedSingles(xframes::tScreenWatch& x, const char* what, xcb_keysym_t key, int n)
 {
     tFigures f;
-    for (int i = 0; i < n; ++i) {
-        x.WaitForRest(kRestMs, 30000);
-        const double at = x.Press(key);
-        x.WaitForRest(kGap + 50, 10000);
-        const double first = x.FirstFrameAfter(at);
-        if (first < 0)
-            continue;
-        f.first.push_back(first - at);
-        f.last.push_back(x.LastFrameOfRun(at, kGap) - at);
-    }
+    Singles(x, key, n, f, kRestMs, 30000);
     std::printf("%-34s first key after a rest: first frame median %6.1f ms (min %.1f, max %.1f), last frame median %6.1f ms (load %.2f)\n",
         what, Median(f.first), f.first.empty() ? -1 : *std::min_element(f.first.begin(), f.first.end()),
         f.first.empty() ? -1 : *std::max_element(f.first.begin(), f.first.end()), Median(f.last), LoadAverage());
