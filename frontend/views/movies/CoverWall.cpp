@@ -25,6 +25,7 @@
 #include "shared/TGX_Types_Shared.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTimer>
 #include <utility>
 
@@ -41,6 +42,9 @@ ui::TControl* Strip(ui::TScaledLayout* Layout)
     return Layout ? Layout->FindControl(QStringLiteral("ImageTitleSummary")) : nullptr;
 }
 
+// The wall screen's host: whether keys wait.
+tScreenHost* WallHost = nullptr;
+
 // The picture of list position Pos (or the empty one) into a cell.
 void ComposeCell(ui::TImage* cell, int pos)
 {
@@ -50,6 +54,97 @@ void ComposeCell(ui::TImage* cell, int pos)
         cell->SetBitmap(ImageTransparent);
     else
         PutDVDCover(cell, SortedTitles.Objects[pos], false, false);
+}
+
+// A cell of a column that comes on at the wall's edge: the cover composed ahead for it when
+// there is one, else composed now.
+void PutComingCell(ui::TImage* cell, int pos)
+{
+    if (cell && pos >= 0 && pos < SortedTitles.Objects.size() && !DVDCovers.Ready.isEmpty()) {
+        try {
+            const auto it = DVDCovers.Ready.constFind(CoverInputs(SortedTitles.Objects[pos]));
+            if (it != DVDCovers.Ready.cend() && !it->isNull()) {
+                cell->SetBitmap(*it);
+                DVDCovers.Ready.erase(it);
+                return;
+            }
+        } catch (const std::exception&) {
+            // composed (and reported) below
+        }
+    }
+    ComposeCell(cell, pos);
+}
+
+// The first list position of the column a key toward Side (1 Right, -1 Left) brings on at the
+// wall's edge, and the edge cell of its row J.
+int ComingColumn(int side, int R) { return ItemIndex - (ItemIndex % R) + side * 6 * R; }
+ui::TImage* EdgeCell(int side, int R, int j) { return DVDCovers.Cell(side > 0 ? 10 * R + j : j); }
+
+bool WallShown()
+{
+    const ui::TImage* box = DVDCovers.Box;
+    return DVDCovers.Rows() > 0 && box && box->isVisible() && TGXMode != Music && IsGridRow(Row);
+}
+
+quint64 WallAheadSerial = 0;
+
+// The covers of the columns the next Right and Left keys bring on, composed one per turn while
+// no key waits and scaled ahead to the edge cells' size; the others composed ahead are let go.
+void ComposeWallAhead(int Delay)
+{
+    const quint64 serial = ++WallAheadSerial;
+    if (!QCoreApplication::instance())
+        return;
+    QTimer::singleShot(Delay, QCoreApplication::instance(), [serial] {
+        if (serial != WallAheadSerial || !WallShown())
+            return;
+        if (PumpDepth() > 0 || (WallHost && WallHost->KeysWaiting()))
+            return ComposeWallAhead(50); // a key is being handled: later
+        const int R = DVDCovers.Rows(), n = SortedTitles.Count();
+        struct tComing
+        {
+            int Title;
+            QString Inputs;
+            ui::TImage* Edge;
+        };
+        QList<tComing> coming;
+        for (const int side : {1, -1})
+            for (int j = 0; j < R; ++j) {
+                const int pos = WallPosition(ComingColumn(side, R) + j, n, R, Settings.WrapCovers);
+                if (pos < 0 || pos >= SortedTitles.Objects.size())
+                    continue;
+                try {
+                    const int title = SortedTitles.Objects[pos];
+                    coming.append({title, CoverInputs(title), EdgeCell(side, R, j)});
+                } catch (const std::exception&) {
+                    // composed (and reported) when its column comes on
+                }
+            }
+        QSet<QString> wanted;
+        for (const tComing& c : std::as_const(coming))
+            wanted.insert(c.Inputs);
+        for (auto it = DVDCovers.Ready.begin(); it != DVDCovers.Ready.end();)
+            it = wanted.contains(it.key()) ? std::next(it) : DVDCovers.Ready.erase(it);
+        for (const tComing& c : std::as_const(coming)) {
+            if (const auto it = DVDCovers.Ready.constFind(c.Inputs); it != DVDCovers.Ready.cend()) {
+                // (again after a rest let the scaled copies go)
+                ui::ScaleAheadLike(c.Edge, *it);
+                continue;
+            }
+            QImage picture;
+            try {
+                picture = ComposeDVDCover(c.Title, false, false);
+            } catch (const std::exception&) {
+                picture = QImage(); // composed (and reported) when its column comes on
+            }
+            DVDCovers.Ready.insert(c.Inputs, picture);
+            if (!picture.isNull()) {
+                ui::OpaqueCore(picture);
+                ui::ScaleAheadLike(c.Edge, picture);
+            }
+            return ComposeWallAhead(0); // the next one in a later turn
+        }
+    });
 }
 
 QImage GlowPicture(int k)
@@ -140,6 +235,7 @@ void SelectionLayout(ui::TScaledLayout* Layout, int k, bool fades)
 void tCoverWallScreen::Create(tScreenHost& Host)
 {
     Host_ = &Host;
+    WallHost = &Host;
     Background_ = Host.Layout()->Find<ui::TImage>(QStringLiteral("ImageBackground"));
 }
 
@@ -171,6 +267,7 @@ void tCoverWallScreen::CreateDVDCovers()
         const int R = ClampDVDRows(Settings.DVDRows);
         const tWallGeometry g = WallGeometry(R);
         DVDCovers.Cover.clear();
+        DVDCovers.Ready.clear();
 
         auto* box = new ui::TImage(Host_->Layout(), QStringLiteral("Box"));
         box->SetBounds(0, g.BoxY, 1920, g.BoxHeight);
@@ -213,6 +310,7 @@ void tCoverWallScreen::LoadDVDCovers(int CoverIndex)
         const int R = DVDCovers.Rows();
         if (R == 0)
             return;
+        DVDCovers.Ready.clear(); // composed again from the files as they are now
         const int n = SortedTitles.Count();
         const int start = WallWindowStart(CoverIndex, R);
         // The wall's covers look their files up in a few folders: each is listed once.
@@ -269,7 +367,7 @@ void tCoverWallScreen::ShiftDVDCovers(const QString& Direction)
                 SelectionLayout(Host_->Layout(), ItemIndex, false);
             const int first = ItemIndex - (ItemIndex % R) + 5 * R;
             for (int j = 0; j < R; ++j)
-                ComposeCell(DVDCovers.Cell(10 * R + j), WallPosition(first + j, n, R, wrap));
+                PutComingCell(DVDCovers.Cell(10 * R + j), WallPosition(first + j, n, R, wrap));
         } else if (Direction == QLatin1String("Left")) {
             for (int i = 11 * R - 1; i >= R; --i)
                 copy(DVDCovers.Cell(i), DVDCovers.Cell(i - R));
@@ -277,7 +375,7 @@ void tCoverWallScreen::ShiftDVDCovers(const QString& Direction)
                 glow->SetBitmap(GlowPicture(ItemIndex));
             const int first = ItemIndex - (ItemIndex % R) - 5 * R;
             for (int j = 0; j < R; ++j)
-                ComposeCell(DVDCovers.Cell(j), WallPosition(first + j, n, R, wrap));
+                PutComingCell(DVDCovers.Cell(j), WallPosition(first + j, n, R, wrap));
         }
     } catch (const std::exception& e) {
         Report("ShiftCoverArt", e);
@@ -308,6 +406,7 @@ void ScaleWallNeighboursAhead()
             ui::ScaleAheadLike(enlarged, cell->Bitmap());
     if (enlarged->Picture().IsDecoded())
         ui::ScaleAheadLike(plain, enlarged->Bitmap());
+    ComposeWallAhead(0);
 }
 
 void tCoverWallScreen::DVDCoverClick(QObject* Sender)

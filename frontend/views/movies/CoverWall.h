@@ -4,6 +4,8 @@
 #include "frontend/views/common/TGX_Screen.h"
 #include "platform/GlobalsReset.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -21,6 +23,10 @@ struct tDVDCovers
 {
     QPointer<ui::TImage> Box;
     QList<QPointer<ui::TImage>> Cover;
+    // The covers of the columns the next Right or Left key brings on at the wall's edges,
+    // composed while no key waits, by their inputs (CoverInputs); null: the composition failed
+    // and the key composes it again, which reports the fault.
+    QHash<QString, QImage> Ready;
     // Cover rows of the wall as built (0 before the first build).
     int Rows() const { return Cover.size() > 1 ? (Cover.size() - 1) / 11 : 0; }
     ui::TImage* Cell(int i) const { return i >= 0 && i < Cover.size() ? Cover[i].data() : nullptr; }
@@ -57,7 +63,9 @@ inline bool IsGridRow(tRowTypes Row)
 // type-ahead (the grid handler of the main screen).
 void GridRowKey(const QString& Key);
 // Scales, on other threads, the covers of the shown wall that the next cursor key draws at a
-// new size (the neighbours of the selection enlarged, the selected cover at its plain size).
+// new size (the neighbours of the selection enlarged, the selected cover at its plain size),
+// then composes, one per turn while no key waits, the covers of the columns the next Right or
+// Left key brings on, each scaled ahead to the size it comes on at.
 void ScaleWallNeighboursAhead();
 
 // The wall answers the grid rows in every mode but music; their keys move the selection and then

@@ -7,6 +7,11 @@ namespace ui {
 class TImage;
 } // namespace ui
 
+#include <QString>
+
+// Everything title X's front cover is composed from, besides the picture files themselves: a
+// cover composed ahead stands for a new one while this stays the same.
+QString CoverInputs(int X);
 // The cover of title X (its back with Back; the box-set form with ForceBoxSet); the profile's
 // missing picture when it cannot be composed.
 void PutDVDCover(ui::TImage* Cover, int X, bool Back, bool ForceBoxSet);

@@ -59,25 +59,6 @@ constexpr int kReadyCovers = 24;
 tListState ListState;
 const tGlobalsResetRegistrar ListStateRegistrar{[] { ListState = tListState{}; }};
 
-// Everything a title's list cover is composed from, besides the picture files themselves.
-QString CoverInputs(int X)
-{
-    const tTitle& t = MovieDB.Title.at(X);
-    const bool watched = UseQHB ? GetWatchedStatus(X, -1, -1, -1.0, false, false) : t.WatchedTGX;
-    const bool setWatched = UseQHB ? GetWatchedStatus(X, -1, -1, -1.0, true, false) : t.BoxSetWatched;
-    const bool watchList = UseQHB ? GetWatchListStatus(X) : t.WatchList;
-    return QStringList{t.ID, t.Directory, t.ImgFolder, t.ImgCoverFront, QString::number(int(t.MediaType)),
-        QString::number(int(t.DiscType)),
-        QString::number(watched) + QString::number(setWatched) + QString::number(watchList) + QString::number(t.New) +
-            QString::number(t.Online) + QString::number(t.InDrive) + QString::number(t.TVSeriesParent) +
-            QString::number(t.SeriesBoxSetParent),
-        QString::number(Settings.ShowOverlays) + QString::number(Settings.LocalArt) + QString::number(UseQHB) +
-            QString::number(Settings.UseMoviePosters),
-        CoverProfile.Name, QString::number(CoverProfile.Width), QString::number(CoverProfile.Height),
-        QString::number(int(Row))}
-        .join(QChar(0x1F));
-}
-
 ui::TLabel* DetailBandLabel(ui::TControl* band, const char* name, qreal x, qreal y, qreal w, qreal h, const char* family,
     qreal size, const QColor& colour)
 {

@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -147,6 +148,19 @@ protected:
         Row = RowA;
         form->FindScreen<tCoverWallScreen>()->LoadDVDCovers(0);
         form->FindScreen<tDetailsPanelScreen>()->UpdateDetails();
+    }
+    // N titles, the picture of title Bad cut short; the wall shown at the list's start.
+    void StartWithUnreadableCover(int n, int bad)
+    {
+        Library(n);
+        QFile(MovieDB.Title[bad].Directory + "/folder.jpg").resize(60); // truncated
+        pictures[bad] = Covers.iMissing.Image();
+        prompts->shown.clear();
+        form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
+        DVDCovers.Box->SetVisible(true);
+        ItemIndex = 0;
+        Row = RowA;
+        form->FindScreen<tCoverWallScreen>()->LoadDVDCovers(0);
     }
     void Save(const QString& name)
     {
@@ -467,17 +481,60 @@ TEST_F(CoverWallForm, MusicStrip)
 
 TEST_F(CoverWallForm, ACoverThatCannotBeReadShowsTheMissingPictureAndIsReportedOnce)
 {
-    Library(12);
-    const int bad = 4;
-    QFile(MovieDB.Title[bad].Directory + "/folder.jpg").resize(60); // truncated
-    pictures[bad] = Covers.iMissing.Image();
-    prompts->shown.clear();
-    form->FindScreen<tCoverWallScreen>()->CreateDVDCovers();
-    DVDCovers.Box->SetVisible(true);
-    ItemIndex = 0;
-    Row = RowA;
-    form->FindScreen<tCoverWallScreen>()->LoadDVDCovers(0);
+    StartWithUnreadableCover(12, 4);
     ExpectWindow(0, "start");
     ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
     EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EReadError: ")) << qPrintable(prompts->shown[0]);
+}
+
+// Between keys the covers of the columns the next Right and Left keys bring on are composed
+// ahead; a key puts up the very picture composed ahead, unless what the cover is composed from
+// changed meanwhile, and a cover that could not be composed ahead is composed, and reported, by
+// the key.
+TEST_F(CoverWallForm, ColumnsComposedAheadComeOnAsTheKeyWouldComposeThem)
+{
+    const int bad = 20, changed = 19;
+    StartWithUnreadableCover(60, bad);
+    prompts->shown.clear();
+    const int R = RowCount;
+    // Ready: the column of positions 18-20 (the one before the list has none).
+    // (the program's own event loop: the composition waits while a handler pumps events)
+    auto composedAhead = [](int n) {
+        QElapsedTimer waited;
+        waited.start();
+        while (DVDCovers.Ready.size() != n && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return DVDCovers.Ready.size() == n;
+    };
+    ScaleWallNeighboursAhead();
+    ASSERT_TRUE(composedAhead(R));
+    const QHash<QString, QImage> ready = DVDCovers.Ready;
+    EXPECT_TRUE(ready.value(CoverInputs(bad)).isNull());
+    // Title 19 gets another picture after its cover was composed ahead.
+    MovieDB.Title[changed].ImgFolder = "other.jpg";
+    SolidImage(60, 90, qRgb(250, 10, 200)).save(MovieDB.Title[changed].Directory + "/other.jpg", "JPG", 95);
+    {
+        auto* scratch = new ui::TImage(form->ScaledLayout, "Scratch");
+        PutDVDCover(scratch, changed, false, false);
+        pictures[changed] = scratch->Bitmap();
+        delete scratch;
+    }
+    prompts->shown.clear();
+    Key("Right");
+    ExpectWindow(R, "Right");
+    EXPECT_EQ(DVDCovers.Cell(10 * R)->Bitmap().cacheKey(), ready.value(CoverInputs(18)).cacheKey());
+    EXPECT_NE(DVDCovers.Cell(10 * R + 1)->Bitmap().cacheKey(), ready.value(CoverInputs(changed)).cacheKey());
+    ASSERT_EQ(prompts->shown.size(), 1) << prompts->shown.join('\n').toStdString();
+    EXPECT_TRUE(prompts->shown[0].startsWith("[CreateDVDCover] EReadError: ")) << qPrintable(prompts->shown[0]);
+
+    // Both sides once the column six to the left is in the list: a Left key takes its column.
+    while (ItemIndex < 7 * R)
+        Key("Right");
+    ScaleWallNeighboursAhead();
+    ASSERT_TRUE(composedAhead(2 * R));
+    const QImage left = DVDCovers.Ready.value(CoverInputs(R));
+    ASSERT_FALSE(left.isNull());
+    Key("Left");
+    ExpectWindow(6 * R, "Left");
+    EXPECT_EQ(DVDCovers.Cell(0)->Bitmap().cacheKey(), left.cacheKey());
 }
