@@ -222,6 +222,11 @@ void TForm::SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect)
         covers_.append({Cover, std::move(CoveredRect)});
 }
 
+void TForm::SetNextPaintScalesNothing()
+{
+    scalesNothing_ = true;
+}
+
 void TForm::SetPaintHold(std::function<bool()> Hold)
 {
     paintHold_ = std::move(Hold);
@@ -275,6 +280,7 @@ bool TForm::event(QEvent* e)
 
 void TForm::paintEvent(QPaintEvent* e)
 {
+    const bool scalesNothing = std::exchange(scalesNothing_, false);
     if (paintHold_ && paintHold_()) {
         // left out: what it would have painted is painted once the hold ends
         paintHeld_ = true;
@@ -295,12 +301,16 @@ void TForm::paintEvent(QPaintEvent* e)
         if (c.Cover && c.Cover->scene() == scene_ && c.Cover->isVisible())
             if (const QRectF rect = c.CoveredRect(); !rect.isEmpty())
                 PaintCovers.Covers.append(MakePaintCover(c.Cover.data(), rect));
-    // A picture over the whole window (a screen's background) hides whatever lies under it.
+    // A picture over the whole window (a screen's background) hides whatever lies under it
+    // (looked for only while no cover hides the whole window already).
     const QRectF client(0, 0, viewport()->width(), viewport()->height());
-    if (const TControl* full = PictureOver(scene_, client))
-        PaintCovers.Covers.append(MakePaintCover(full, client));
-    // The pictures this paint draws at a new size are scaled side by side first.
-    ScaleForPaint(this, e->region(), [](const QGraphicsItem* item) { return !PaintCovers.Covers.isEmpty() && UnderOpaqueCoverNow(item); });
+    if (std::none_of(PaintCovers.Covers.cbegin(), PaintCovers.Covers.cend(), [&](const tPaintCover& c) { return c.Rect.contains(client); }))
+        if (const TControl* full = PictureOver(scene_, client))
+            PaintCovers.Covers.append(MakePaintCover(full, client));
+    // The pictures this paint draws at a new size are scaled side by side first (unless the
+    // paint only draws again what the window showed at the same size).
+    if (!scalesNothing)
+        ScaleForPaint(this, e->region(), [](const QGraphicsItem* item) { return !PaintCovers.Covers.isEmpty() && UnderOpaqueCoverNow(item); });
     QGraphicsView::paintEvent(e);
     EndPaint();
     PaintCovers = before;

@@ -57,6 +57,11 @@ public:
     // A form has a cover per control that asked (a second call for the same control replaces
     // its rule); an empty CoveredRect removes the control's.
     void SetOpaqueCover(TControl* Cover, std::function<QRectF()> CoveredRect);
+    // The next paint draws again only pictures the window showed before at the same size (its
+    // pixels moved, and the rows that come into sight are drawn): it looks for no pictures to
+    // scale ahead on the other cores. (A picture it does draw at a new size is scaled where it
+    // is drawn.)
+    void SetNextPaintScalesNothing();
     // While Hold gives true (keys wait behind the one being handled, say) the window is not
     // painted: the next change replaces what such a paint would show. Once it gives false what
     // the paints left out would have painted is painted (the parts of the client area that
@@ -140,6 +145,7 @@ private:
     };
     QList<tOpaqueCover> covers_;
     int paints_ = 0;
+    bool scalesNothing_ = false;
     std::function<bool()> paintHold_;
     bool paintHeld_ = false;
     QRegion heldRegion_; // what the paints left out under the hold would have painted

@@ -174,6 +174,9 @@ void CreepWall(ui::TImage* box, double Y)
         if (!moving.isEmpty()) {
             QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
             view->setViewportUpdateMode(mode);
+            // (what comes into sight is covers and pictures drawn before at their size)
+            if (auto* form = qobject_cast<ui::TForm*>(view))
+                form->SetNextPaintScalesNothing();
             view->viewport()->update(QRegion(client) - moving - hides);
             for (const QRect& r : moving)
                 view->viewport()->scroll(0, dy, r);

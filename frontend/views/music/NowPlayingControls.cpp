@@ -78,6 +78,11 @@ void CreateMSSCovers(ui::TScaledLayout* Layout)
             box->SetBounds(-131.25, 0, cMSSColumns * cMSSCoverSize, (cMSSRows + 10) * cMSSCoverSize);
             box->SetVisible(false);
             box->SetOpacity(1);
+            // The covers stay inside the box on screen (only the last row's extra line can pass
+            // its bottom edge, which is always below the screen): the scene looks for them
+            // through the box, so the box creeping on every media tick moves one item in the
+            // scene's index instead of 97.
+            box->setFlag(QGraphicsItem::ItemContainsChildrenInShape);
             Clickable(box);
             MSSCovers.Box = box;
             index = cMSSColumns * cMSSRows - 1;

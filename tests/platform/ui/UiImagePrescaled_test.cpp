@@ -350,6 +350,45 @@ TEST(ImagePrescaled, PicturesScaledSideBySideDrawAsOnesScaledOneByOne)
     EXPECT_TRUE(OnScreen(together) == sideBySide);
 }
 
+// A paint told that it only draws again what the window showed at the same size looks for no
+// pictures to scale ahead; pictures that did come on at a new size in it are drawn all the
+// same, each scaled where it is drawn, exactly as pictures scaled one at a time.
+TEST(ImagePrescaled, APaintThatScalesNothingAheadDrawsNewPicturesAsOnesScaledOneByOne)
+{
+    const int kCells = 4;
+    QList<QImage> pictures;
+    for (int i = 0; i < kCells; ++i) {
+        QImage p = Pattern(260 + 15 * i, 360, i % 2 == 1);
+        p.setPixel(0, 0, qRgba(0, 0, i, 255)); // no two alike
+        pictures.append(p);
+    }
+    const tCellRow shape{QSize(900, 500), QSize(1920, 1080), kCells, 420, QRect(40, 300, 245, 343), QRect(10, 260, 300, 420)};
+
+    TForm told("ToldRow");
+    const QList<TImage*> cells = CellRow(told, shape);
+    told.show();
+    Settle();
+    told.SetNextPaintScalesNothing();
+    for (int i = 0; i < kCells; ++i)
+        cells[i]->SetBitmap(pictures[i]);
+    Settle();
+    const QImage drawn = OnScreen(told);
+
+    TForm oneByOne("OneByOneToldRow");
+    const QList<TImage*> single = CellRow(oneByOne, shape);
+    oneByOne.show();
+    Settle();
+    // Copies of the pictures: the same ones would share the copies drawn in the other row.
+    for (int i = 0; i < kCells; ++i) {
+        single[i]->SetBitmap(pictures[i].copy());
+        Settle();
+    }
+    const QImage expected = OnScreen(oneByOne);
+    ASSERT_EQ(drawn.size(), expected.size());
+    const tDiff d = Compare(drawn, expected, 0);
+    EXPECT_EQ(d.Off, 0) << "max " << d.Max;
+}
+
 // A picture that a control stacked over it hides for the most part keeps only the strips that
 // show, scaled as the painter scales the whole picture to its place: the window shows there
 // what the painter draws; uncovered again the picture is drawn whole.

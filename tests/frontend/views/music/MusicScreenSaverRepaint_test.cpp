@@ -143,6 +143,38 @@ TEST_F(MusicScreenSaverRepaint, TheWallIsRepaintedOncePerScreenPixelItMoves)
     EXPECT_TRUE(crept == FullRepaint());
 }
 
+TEST_F(MusicScreenSaverRepaint, TheCreepingWallsCoversAreFoundWhereTheyShow)
+{
+    form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
+    ASSERT_TRUE(MusicScreenSaverRunning);
+    form->show();
+    Settle();
+    for (int i = 0; i < 9; ++i)
+        Tick();
+    // Every cover on screen is found at its place by the scene (as a click or a look-up for what
+    // is drawn there finds it), the wall having crept and the rows gone round included.
+    const QRectF client = form->Scene()->sceneRect();
+    int onScreen = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const tMusicScreenSaverCover& c : MSSCovers.Cover) {
+            const QRectF place = c.Img->sceneBoundingRect();
+            if (!client.contains(place.center()))
+                continue;
+            ++onScreen;
+            EXPECT_TRUE(form->Scene()->items(place.center()).contains(c.Img)) << qPrintable(c.Img->Name());
+            EXPECT_TRUE(form->Scene()->items(place.adjusted(2, 2, -2, -2)).contains(c.Img)) << qPrintable(c.Img->Name());
+        }
+        // a row leaving at the bottom comes back at the top
+        const double lastRowY = MSSCovers.Cover.value(84).Img->Y();
+        MSSCovers.Box->SetY(-1751.5);
+        Tick();
+        if (round == 0) {
+            EXPECT_EQ(MSSCovers.Cover.value(84).Img->Y(), lastRowY - 1400);
+        }
+    }
+    EXPECT_GT(onScreen, 100);
+}
+
 TEST_F(MusicScreenSaverRepaint, WithNoMusicPlayingTheMediaTimerWakesOncePerScreenPixelOfTheCreep)
 {
     form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
