@@ -980,10 +980,16 @@ void ReserveTitles(tLibraryContext& Ctx)
 constexpr size_t kTitlePagesLead = size_t(6) << 20;
 
 // The import thread's heap is given room for this much more growth every so many folders
-// (a folder's records take a few KiB of it): room is taken in one step where it runs short,
-// and costs nothing where it is still there.
+// (a folder's records take a few KiB of it, so many folders a few hundred): room is taken in
+// one step where it runs short, and costs nothing where it is still there. A larger step no
+// longer fits in a heap that is nearly full, and the rest of that heap went without large
+// pages.
 constexpr int kHeapRoomEvery = 256;
-constexpr size_t kHeapRoomStep = size_t(12) << 20;
+constexpr size_t kHeapRoomStep = size_t(4) << 20;
+// How much of the heap's room is faulted in ahead of the import thread: the start of the run
+// (its lookups and the readers' queue), then what so many folders take several times over,
+// so that little of it stays unused at the end.
+constexpr size_t kHeapPagesLead = size_t(4) << 20;
 
 // One less than the cores, and no more than four: four readers stay well ahead of the import,
 // and more only meet on the window's lock and spread the records over more heaps.
@@ -1005,6 +1011,8 @@ struct TXMLImport::Run
     ImportLookups lookups;
     // The room of the titles the run appends, faulted in ahead of them; the first of them.
     std::unique_ptr<tPagesAhead> titlePages;
+    // The room of this thread's heap, faulted in ahead of it a step at a time.
+    std::unique_ptr<tPagesAhead> heapPages;
     qsizetype firstNewTitle = 0;
     QSet<int> rentalTitles;   // titles already on the rental report
     MMXML::FileProbes fanArt; // disc-folder fan art looked for by the readers
@@ -1027,9 +1035,14 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
     const ScopedLocalNowCache clock; // every title is stamped with the time of its import
     // This thread's heap grows by most of the library; room for it in a few steps, in large
     // pages.
-    ReserveThreadHeap(size_t(48) << 20, tHeapPages::Large);
+    const tHeapRoom room = ReserveThreadHeap(size_t(48) << 20, tHeapPages::Large);
+    // The start of that room is faulted in on another core (the run's lookups and queue are
+    // made there next), and the start of each room taken later as it is taken: the first
+    // touches of the heap's new pages took a fifth of this thread's time.
+    auto heapPages = std::make_unique<tPagesAhead>(room.block, room.bytes, kHeapPagesLead);
     auto kept = std::make_unique<Run>(Ctx);
     Run& run = *kept;
+    run.heapPages = std::move(heapPages);
     const ScopedLookups active(run.lookups);
     const MMXML::ScopedSeriesParentIndex seriesParents(Ctx.TVParents);
     const MMXML::ScopedFileProbes knownFanArt(run.fanArt);
@@ -1055,7 +1068,10 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
             // The room renewed as the run fills it: past the room taken at its start the heap
             // grew a page at a time, each a system call that waits for every other thread's
             // page faults (thousands in a large import).
-            if (f > 0 && f % kHeapRoomEvery == 0) ReserveThreadHeap(kHeapRoomStep, tHeapPages::Large);
+            if (f > 0 && f % kHeapRoomEvery == 0) {
+                const tHeapRoom more = ReserveThreadHeap(kHeapRoomStep, tHeapPages::Large);
+                run.heapPages->MoveTo(more.block, more.bytes);
+            }
             ImportFolder(run, f);
         }
     } catch (const std::exception& e) {
@@ -1063,6 +1079,7 @@ std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
         FlushDebugLogs();
     }
     run.titlePages.reset(); // the titles may move once the run is over
+    run.heapPages.reset();
     return kept;
 }
 

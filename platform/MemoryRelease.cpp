@@ -85,8 +85,9 @@ void ReleaseFreeMemoryOfWorkers()
 #endif
 }
 
-void ReserveThreadHeap(std::size_t bytes, tHeapPages pages)
+tHeapRoom ReserveThreadHeap(std::size_t bytes, tHeapPages pages)
 {
+    tHeapRoom room;
 #if defined(__GLIBC__)
     // Blocks below the large-block limit (ReturnLargeBlocksWhenFreed) come from the thread's
     // heap: taking them makes the heap reach that far at once, and freeing them gives the
@@ -101,9 +102,11 @@ void ReserveThreadHeap(std::size_t bytes, tHeapPages pages)
         if (!p) break;
         pieces[n++] = p;
     }
-    // The room, as far as its pieces lie one after the other, is backed by large pages when
-    // asked (the advice stays with the addresses when the pieces are freed).
-    if (pages == tHeapPages::Large && n > 0) {
+    // The room, as far as its pieces lie one after the other in the heap (a piece the
+    // allocator gave memory of its own, marked so in the word before it, is no room of the
+    // heap: so it is where the large-block limit was left at the allocator's own).
+    constexpr std::size_t kMappedOfItsOwn = 2;
+    if (n > 0 && (static_cast<const std::size_t*>(pieces[0])[-1] & kMappedOfItsOwn) == 0) {
         char* const from = static_cast<char*>(pieces[0]);
         char* to = from + std::min(kPiece, bytes);
         for (std::size_t k = 1; k < n; ++k) {
@@ -111,11 +114,15 @@ void ReserveThreadHeap(std::size_t bytes, tHeapPages pages)
             if (p < to || p > to + 64) break;
             to = p + std::min(kPiece, bytes - k * kPiece);
         }
-        AdviseLargePages(from, std::size_t(to - from));
+        room = {from, std::size_t(to - from)};
+        // Backed by large pages when asked (the advice stays with the addresses when the
+        // pieces are freed).
+        if (pages == tHeapPages::Large) AdviseLargePages(from, room.bytes);
     }
     while (n > 0) std::free(pieces[--n]);
 #else
     (void)bytes;
     (void)pages;
 #endif
+    return room;
 }

@@ -43,4 +43,11 @@ enum class tHeapPages {
     Small,
     Large
 };
-void ReserveThreadHeap(std::size_t bytes, tHeapPages pages = tHeapPages::Small);
+// Where the room lies: its stretch of consecutive addresses from the heap's end at the call
+// (empty where that is not known). Growth of the heap after the call goes there first.
+struct tHeapRoom
+{
+    void* block = nullptr;
+    std::size_t bytes = 0;
+};
+tHeapRoom ReserveThreadHeap(std::size_t bytes, tHeapPages pages = tHeapPages::Small);

@@ -150,7 +150,7 @@ bool LargePagesAdvised(const void* p)
 
 } // namespace
 
-TEST(ThreadHeapRoom, BackedByLargePagesOnlyWhenAsked)
+TEST(ThreadHeapRoom, TellsWhereItLiesAndIsBackedByLargePagesOnlyWhenAsked)
 {
     if (std::FILE* thp = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r"))
         std::fclose(thp);
@@ -161,21 +161,26 @@ TEST(ThreadHeapRoom, BackedByLargePagesOnlyWhenAsked)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // The allocator as the programs set it up: blocks of this size come from the heap.
+            ReturnLargeBlocksWhenFreed();
             bool right = true;
             // Small first: a thread started later may take over the heap of one that ended.
             for (const tHeapPages pages : {tHeapPages::Small, tHeapPages::Large}) {
                 bool advised = false;
+                bool inRoom = false;
                 std::thread([&] {
-                    ReserveThreadHeap(std::size_t(24) << 20, pages);
-                    // A block the thread takes next lies in the room; its middle is on a large
-                    // page's worth of room whichever way the block lies.
+                    const tHeapRoom room = ReserveThreadHeap(std::size_t(24) << 20, pages);
+                    // A block the thread takes next lies in the room it was told of; its middle
+                    // is on a large page's worth of room whichever way the block lies.
                     char* p = static_cast<char*>(std::malloc(std::size_t(8) << 20));
+                    char* const from = static_cast<char*>(room.block);
+                    inRoom = room.bytes >= (std::size_t(24) << 20) && from <= p && p + (std::size_t(8) << 20) <= from + room.bytes;
                     advised = LargePagesAdvised(p + (std::size_t(4) << 20));
                     std::free(p);
                 }).join();
-                if (advised != (pages == tHeapPages::Large)) {
-                    std::fprintf(stderr, "%s room: large pages %s\n", pages == tHeapPages::Large ? "large" : "small",
-                        advised ? "advised" : "not advised");
+                if (advised != (pages == tHeapPages::Large) || !inRoom) {
+                    std::fprintf(stderr, "%s room: large pages %s, the next block %s the room\n", pages == tHeapPages::Large ? "large" : "small",
+                        advised ? "advised" : "not advised", inRoom ? "in" : "not in");
                     right = false;
                 }
             }

@@ -89,4 +89,44 @@ TEST(PagesAhead, NoBlockAndAStopRightAfterTheStart)
     EXPECT_LE(ResidentPages(block, bytes) * std::size_t(sysconf(_SC_PAGESIZE)), 10 * kMiB);
     munmap(block, bytes);
 }
+TEST(PagesAhead, MovedToAnotherBlockFaultsInItsStartAndGoesOnAfterRoomThatIsNotThere)
+{
+    const std::size_t bytes = 64 * kMiB, lead = 4 * kMiB;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    char* first = static_cast<char*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    char* second = static_cast<char*>(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    // Room the process may not write (a heap's reserve beyond its reach).
+    char* closed = static_cast<char*>(mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(first, MAP_FAILED);
+    ASSERT_NE(second, MAP_FAILED);
+    ASSERT_NE(closed, MAP_FAILED);
+    if (!SystemFaultsInAhead(first + bytes - page)) {
+        for (char* b : {first, second, closed}) munmap(b, bytes);
+        GTEST_SKIP() << "the system cannot fault pages in ahead";
+    }
+    const std::size_t written = 100 * 1024;
+    for (std::size_t i = 0; i < written; ++i) second[i] = char(i * 5 + 1);
+    const auto residentBy = [page](char* p, std::size_t n, std::chrono::steady_clock::time_point until) {
+        while (ResidentPages(p, n) < n / page && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return ResidentPages(p, n);
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    {
+        tPagesAhead ahead(first, bytes, lead);
+        EXPECT_EQ(residentBy(first, lead, until), lead / page);
+        ahead.MoveTo(closed, bytes);
+        ahead.MoveTo(second, bytes);
+        EXPECT_EQ(residentBy(second, lead, until), lead / page);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Only the start of each block: nothing beyond the lead, in either.
+        EXPECT_EQ(ResidentPages(first + 8 * kMiB, bytes - 8 * kMiB - page), 0u);
+        EXPECT_EQ(ResidentPages(second + 8 * kMiB, bytes - 8 * kMiB), 0u);
+    }
+    bool same = true;
+    for (std::size_t i = 0; i < written && same; ++i) same = second[i] == char(i * 5 + 1);
+    EXPECT_TRUE(same) << "what was written in the block moved to changed";
+    EXPECT_EQ(second[written + 1], 0) << "a page faulted in ahead is not blank";
+    for (char* b : {first, second, closed}) munmap(b, bytes);
+}
 #endif
