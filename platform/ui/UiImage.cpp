@@ -155,6 +155,23 @@ QList<tSpareCopy>& PaintCopies()
     return *made;
 }
 
+// Parts of pictures mostly hidden under others (the strips of a stack of covers), scaled side
+// by side for the paint under way (ScaleForPaint), taken by their pictures: Part is in device
+// pixels from the top left of the picture drawn at Size.
+struct tPaintPart
+{
+    qint64 from = 0;
+    QSize size;
+    QRect part;
+    QImage pixels;
+};
+
+QList<tPaintPart>& PaintParts()
+{
+    static auto* made = new QList<tPaintPart>; // outlives every control
+    return *made;
+}
+
 // The kept copy of picture From at Size, taken out of the copies made for this paint, the
 // spares or the copies made ahead (a null image when none).
 QImage TakeSpare(qint64 from, QSize size)
@@ -325,12 +342,22 @@ QImage ScaledPart(const QImage& bitmap, QSize size, const QRect& part)
     return out;
 }
 
+// The part of picture From at Size scaled for this paint, taken out (a null image when none).
+QImage TakePaintPart(qint64 from, QSize size, const QRect& part)
+{
+    QList<tPaintPart>& made = PaintParts();
+    for (qsizetype i = 0; i < made.size(); ++i)
+        if (made[i].from == from && made[i].size == size && made[i].part == part)
+            return made.takeAt(i).pixels;
+    return {};
+}
+
 // Draws the picture of a control as a plain copy of device pixels when the painter only
 // scales and moves it, leaving out the whole device pixels of the part Hidden (local units) that
 // a control stacked over it hides, and the device pixels Covered (the control's children paint
 // them opaque); false when it has to go through the painter's transform.
 bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, const QRectF& picture, const QRectF& local, const QRectF& hidden,
-    const QRegion& covered)
+    const QRegion& covered, bool settled)
 {
     const QTransform t = painter->deviceTransform();
     const QTransform world = painter->worldTransform();
@@ -358,8 +385,10 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
             copy.partsOf = size;
             copy.parts = parts;
             copy.partPixels.clear();
-            for (const QRect& part : std::as_const(parts))
-                copy.partPixels.append(ScaledPart(bitmap, size, part));
+            for (const QRect& part : std::as_const(parts)) {
+                QImage pixels = TakePaintPart(from, size, part);
+                copy.partPixels.append(pixels.isNull() ? ScaledPart(bitmap, size, part) : std::move(pixels));
+            }
         }
         copy.lastTarget = size;
         copy.resized = false;
@@ -374,8 +403,9 @@ bool PaintPrescaled(QPainter* painter, const QImage& bitmap, tDrawnCopy& copy, c
     copy.partsOf = QSize();
     if (copy.from != from || copy.image.size() != size) {
         // A size that changes from one paint to the next (an animation) is drawn through the
-        // painter until it holds still: scaling a copy per frame would cost more.
-        const bool resizing = copy.from == from && copy.lastTarget.isValid() && copy.lastTarget != size;
+        // painter until it holds still (or is said to have come to rest): scaling a copy per
+        // frame would cost more.
+        const bool resizing = !settled && copy.from == from && copy.lastTarget.isValid() && copy.lastTarget != size;
         copy.lastTarget = size;
         copy.resized = resizing;
         if (resizing)
@@ -749,7 +779,7 @@ void TImage::Paint(QPainter* painter)
         return;
     }
     const QRegion covered = childItems().isEmpty() ? QRegion() : CoveredByChildren(this, painter->deviceTransform());
-    if (PaintPrescaled(painter, bitmap, copy, PictureRect(), LocalRect(), hiddenPart_, covered))
+    if (PaintPrescaled(painter, bitmap, copy, PictureRect(), LocalRect(), hiddenPart_, covered, SizeSettled()))
         return;
     painter->save();
     // Within the control and within a parent that clips its children (a picture parked outside
@@ -798,6 +828,7 @@ void ScaleAheadLike(const TImage* like, const QImage& picture)
 void ScaleForPaint(const QGraphicsView* view, const QRegion& region, const std::function<bool(const QGraphicsItem*)>& unseen)
 {
     PaintCopies().clear();
+    PaintParts().clear();
     const QGraphicsScene* scene = view ? view->scene() : nullptr;
     if (!scene || region.isEmpty())
         return;
@@ -806,6 +837,7 @@ void ScaleForPaint(const QGraphicsView* view, const QRegion& region, const std::
         QImage Bitmap;
         QSize Size;
         QImage Scaled;
+        QRect Part; // of a picture mostly hidden: only this part is scaled (null: the whole)
     };
     std::vector<tJob> jobs;
     const QTransform viewport = view->viewportTransform();
@@ -823,34 +855,52 @@ void ScaleForPaint(const QGraphicsView* view, const QRegion& region, const std::
         if (!CopiesFit(t, t))
             continue;
         const tPlacement place = Place(t, image->PictureRect(), image->LocalRect(), image->HiddenPart());
-        if (place.Pixels.isEmpty() || place.Inside.isEmpty() || place.Sliver || !region.intersects(place.Inside))
+        if (place.Pixels.isEmpty() || place.Inside.isEmpty() || !region.intersects(place.Inside))
             continue;
         const QImage& bitmap = image->Bitmap();
         const QSize size = place.Pixels.size();
         const qint64 from = bitmap.cacheKey();
         const auto it = DrawnCopies().constFind(image);
+        if (place.Sliver) {
+            // the parts that show of a picture mostly hidden, unless its kept parts are those
+            QList<QRect> parts;
+            for (const QRect& part : place.Shown)
+                parts.append(part.translated(-place.Pixels.topLeft()));
+            if (it != DrawnCopies().cend() && it->from == from && it->partsOf == size && it->parts == parts)
+                continue;
+            for (const QRect& part : std::as_const(parts))
+                jobs.push_back({bitmap, size, {}, part});
+            continue;
+        }
         if (it != DrawnCopies().cend() && it->from == from &&
-            (it->image.size() == size || (it->lastTarget.isValid() && it->lastTarget != size)))
+            (it->image.size() == size || (!image->SizeSettled() && it->lastTarget.isValid() && it->lastTarget != size)))
             continue; // drawn from its copy, or through the painter while it changes size
         auto kept = [&](const QList<tSpareCopy>& list) {
             return std::any_of(list.cbegin(), list.cend(), [&](const tSpareCopy& c) { return c.from == from && c.image.size() == size; });
         };
         if (kept(SpareCopies()) || kept(AheadCopies()) || !DrawnElsewhere(from, size).isNull() ||
-            std::any_of(jobs.cbegin(), jobs.cend(), [&](const tJob& j) { return j.Bitmap.cacheKey() == from && j.Size == size; }))
+            std::any_of(jobs.cbegin(), jobs.cend(),
+                [&](const tJob& j) { return j.Part.isNull() && j.Bitmap.cacheKey() == from && j.Size == size; }))
             continue;
-        jobs.push_back({bitmap, size, {}});
+        jobs.push_back({bitmap, size, {}, {}});
     }
     // One picture is scaled where it is drawn; more are scaled side by side on the cores.
     if (jobs.size() < 2)
         return;
-    QtConcurrent::blockingMap(jobs, [](tJob& j) { j.Scaled = ScaledForDrawing(j.Bitmap, j.Size); });
+    QtConcurrent::blockingMap(jobs, [](tJob& j) {
+        j.Scaled = j.Part.isNull() ? ScaledForDrawing(j.Bitmap, j.Size) : ScaledPart(j.Bitmap, j.Size, j.Part);
+    });
     for (tJob& j : jobs)
-        PaintCopies().append({j.Bitmap.cacheKey(), std::move(j.Scaled)});
+        if (j.Part.isNull())
+            PaintCopies().append({j.Bitmap.cacheKey(), std::move(j.Scaled)});
+        else
+            PaintParts().append({j.Bitmap.cacheKey(), j.Size, j.Part, std::move(j.Scaled)});
 }
 
 void EndPaint()
 {
     PaintCopies().clear();
+    PaintParts().clear();
 }
 
 } // namespace ui

@@ -67,6 +67,12 @@ public:
     QRectF OpaquePart() const;
     // Whether the control hides what lies under the whole of its place.
     bool HidesItsPlace() const;
+    // Says that the control's present size is the one it comes to rest at (the last step of an
+    // animation of its size): it is then drawn from a scaled copy, as at rest, instead of
+    // through the painter as while its size changes, so no later paint has to draw it again.
+    void SettleSize() { settledSize_ = LocalRect().size(); }
+    // Whether the control is at the size it was last said to come to rest at.
+    bool SizeSettled() const { return settledSize_ == LocalRect().size(); }
 
 protected:
     void Paint(QPainter* painter) override;
@@ -77,6 +83,7 @@ private:
     QFuture<QImage> decoding_; // of the picture loaded ahead, while it is shown
     TImageWrapMode wrapMode_ = TImageWrapMode::Fit;
     QRectF hiddenPart_;
+    QSizeF settledSize_;
 };
 
 // Whether every pixel of a picture is opaque (remembered per picture).

@@ -205,6 +205,20 @@ void HideStackedParts(ui::TImage* Page, const QList<int>& Present)
     }
 }
 
+// Whether Back and Front (siblings) lie in front of every other sibling, Front over Back, but
+// for the remote's frame (which every key brings to the front right after the screen's
+// drawing): bringing them to the front again would leave the same order.
+bool InFrontUnderRemote(const ui::TControl* Back, const ui::TControl* Front, const ui::TControl* Remote)
+{
+    const QGraphicsItem* parent = Back ? Back->parentItem() : nullptr;
+    if (!parent || !Front || Front->parentItem() != parent || !(Back->zValue() < Front->zValue()))
+        return false;
+    for (const QGraphicsItem* s : parent->childItems())
+        if (s != Back && s != Front && !(s->zValue() < Back->zValue()) && !(s == Remote && s->zValue() > Front->zValue()))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void tTitleListScreen::Create(tScreenHost& Host)
@@ -423,10 +437,12 @@ void tTitleListScreen::Show()
         }
 
         s.ImageFanArtBackground->SetVisible(true);
-        s.ImageFanArtBackground->BringToFront();
         page->SetPicture(SkinPicture(QStringLiteral("FanArt_Image_ActorCrewDetail")));
         page->SetVisible(true);
-        page->BringToFront();
+        // (stacked again only when not in front already: a new stacking repaints the whole screen)
+        const ui::TControl* remote = Host_ ? Host_->Layout()->FindControl(QStringLiteral("Remote_Image_Frame")) : nullptr;
+        if (!InFrontUnderRemote(s.ImageFanArtBackground, page, remote))
+            ui::TControl::BringToFrontInOrder({s.ImageFanArtBackground, page});
         s.Image_FanArtBackButton->setParentItem(page); // the details screen lends it to the fan art
         s.Image_FanArtBackButton->SetBitmap(SkinImage(QStringLiteral("Image_FanArtBackButton")));
         s.Image_FanArtBackButton->BringToFront();
@@ -459,12 +475,14 @@ void tTitleListScreen::Show()
         // Focus animation: the covers are looked up again in every frame (a key pumped in
         // meanwhile may have rebuilt the list).
         const int prev = PrevACIndex, focus = ACIndex, offset = CoverRowOffset;
-        auto scaled = [&](ui::TImage* c, int k, qreal f) {
+        // (the last frame puts a cover at the size it rests at: it is drawn as at rest)
+        auto scaled = [&](ui::TImage* c, int k, qreal f, bool last) {
             const qreal pw = c->Bitmap().isNull() ? W : c->Bitmap().width();
             const qreal ph = c->Bitmap().isNull() ? H : c->Bitmap().height();
             c->SetBounds(CoverGridX(W, k % 6) - (f * pw - pw) / 2, CoverGridY(H, k / 6, offset) - (f * ph - ph) / 2, f * pw,
                 f * ph);
-            c->BringToFront();
+            if (last)
+                c->SettleSize();
         };
         // The covers that have controls, by list position.
         QList<int> present;
@@ -487,9 +505,9 @@ void tTitleListScreen::Show()
                     c->SetPosition(CoverGridX(W, k % 6), CoverGridY(H, k / 6, offset));
                 }
             if (prev >= 0 && prev < count && covers.at(prev))
-                scaled(covers.at(prev), prev, (14 - i) / 10.0);
+                scaled(covers.at(prev), prev, (14 - i) / 10.0, i == 4);
             if (focus >= 0 && covers.at(focus))
-                scaled(covers.at(focus), focus, (11 + i) / 10.0);
+                scaled(covers.at(focus), focus, (11 + i) / 10.0, i == 4);
             const qreal shift = step / 10.0 * (H + 10);
             if (prev / 6 < focus / 6 && focus > 11) {
                 for (int k : present)
@@ -500,12 +518,17 @@ void tTitleListScreen::Show()
                     if (ui::TImage* c = covers.at(k); c && k >= (focus / 6) * 6)
                         c->SetY(c->Y() + shift);
             }
-            if (focus >= 0 && covers.at(focus))
-                covers.at(focus)->BringToFront();
-            if (s.ActorCrewDetails_Image_CoverFade)
-                s.ActorCrewDetails_Image_CoverFade->BringToFront();
-            if (s.Image_FanArtBackButton)
-                s.Image_FanArtBackButton->BringToFront();
+            // The focused cover over the one it leaves, the band and the back button over both;
+            // restacked only when not so already (a new stacking repaints all they cover, the
+            // band's glowing labels too).
+            QList<ui::TControl*> front;
+            for (const int k : {prev, focus})
+                if (k >= 0 && k < count && covers.at(k) && !front.contains(covers.at(k)))
+                    front.append(covers.at(k));
+            for (ui::TControl* c : {static_cast<ui::TControl*>(s.ActorCrewDetails_Image_CoverFade), static_cast<ui::TControl*>(s.Image_FanArtBackButton)})
+                if (c)
+                    front.append(c);
+            ui::TControl::BringToFrontInOrder(front);
             HideStackedParts(page, present);
             MainScreen().UpdateRemote(true, false);
             Pump();

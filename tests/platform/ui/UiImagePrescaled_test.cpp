@@ -435,6 +435,81 @@ TEST(ImagePrescaled, AMostlyHiddenPictureShowsItsStripsAsThePainterDrawsThem)
 
 namespace {
 
+// Four pictures side by side at half size, each hidden but for strips (Hidden, per picture:
+// the part under a control stacked over it), set one at a time with a paint after each
+// (OneByOne) or all before one paint.
+QImage StripsOfFour(const QList<QImage>& pictures, const QList<QRectF>& hidden, bool oneByOne)
+{
+    TForm form("StripsForm");
+    form.SetFill(Qt::black);
+    form.SetClientSize(960, 540);
+    auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+    layout->FitToScreen(960, 540); // design units of 1920 x 1080, drawn at half size
+    QList<TImage*> cells;
+    for (int i = 0; i < pictures.size(); ++i) {
+        auto* c = new TImage(layout, QStringLiteral("Cell_%1").arg(i));
+        c->SetWrapMode(TImageWrapMode::Stretch);
+        c->SetBounds(40 + i * 470, 100, 430, 602);
+        c->SetBitmap(pictures.at(i));
+        cells.append(c);
+    }
+    form.show();
+    Settle();
+    for (int i = 0; i < cells.size(); ++i) {
+        cells.at(i)->SetHiddenPart(hidden.at(i));
+        if (oneByOne)
+            Settle();
+    }
+    Settle();
+    const QImage shown = OnScreen(form);
+    EXPECT_TRUE(window_picture::FullRepaint(form) == shown) << "the window shows what drawing all shows";
+    return shown;
+}
+
+} // namespace
+
+// The strips of several mostly hidden pictures that one paint needs anew (a stack of covers
+// that moves) are scaled side by side on the cores before the paint: they show exactly what
+// the same strips scaled one at a time show, and what the painter draws there.
+TEST(ImagePrescaled, StripsScaledSideBySideDrawAsOnesScaledOneByOne)
+{
+    QList<QImage> pictures;
+    for (int i = 0; i < 4; ++i) {
+        QImage p = Pattern(200 + 10 * i, 280, i % 2 == 1);
+        p.setPixel(0, 0, qRgba(0, 0, i, 255)); // no two alike
+        pictures.append(p);
+    }
+    // the top 20 to 50 units show, and in two of them a band at the right too
+    const QList<QRectF> hidden{QRectF(0, 20, 430, 582), QRectF(0, 35.5, 400, 566.5), QRectF(0, 50, 430, 552), QRectF(0, 27, 415, 575)};
+    // copies of the pictures: the same ones would share the strips drawn in the other window
+    QList<QImage> copies;
+    for (const QImage& p : std::as_const(pictures))
+        copies.append(p.copy());
+    const QImage together = StripsOfFour(pictures, hidden, false);
+    const QImage single = StripsOfFour(copies, hidden, true);
+    ASSERT_EQ(together.size(), single.size());
+    const tDiff d = Compare(together, single, 0);
+    EXPECT_EQ(d.Off, 0) << "max " << d.Max;
+    // the top strips as the painter draws each picture whole at its place
+    for (int i = 0; i < 4; ++i) {
+        const QRect place(20 + i * 235, 50, 215, 301);
+        QImage painted(together.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::black);
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(place, pictures.at(i));
+        p.end();
+        const QRect strip(place.left() + 1, place.top() + 1, place.width() - 20, 8);
+        const tDiff s = Compare(together.copy(strip), painted.convertToFormat(QImage::Format_ARGB32).copy(strip), 2);
+        EXPECT_EQ(s.Off, 0) << "picture " << i << ": max " << s.Max;
+        // what is hidden is left out
+        const QRgb under = together.pixel(place.center());
+        EXPECT_EQ(qRed(under) + qGreen(under) + qBlue(under), 0) << "picture " << i;
+    }
+}
+
+namespace {
+
 class tCountingImage : public TImage
 {
 public:
@@ -510,6 +585,80 @@ TEST(ImagePrescaled, TheSamePictureAgainIsNotRepaintedAndAChangedOneIsNeverStale
     Settle();
     p = OnScreen(form).pixel(centre);
     EXPECT_EQ(qRed(p) + qGreen(p) + qBlue(p), 0);
+}
+
+// A picture whose size is animated is drawn through the painter while its size changes, and
+// once more from a scaled copy when it holds still. Said to have come to rest at its last size,
+// it is drawn from the copy in that last frame already: no paint follows, and the window shows
+// what a picture placed at that size from the start shows; growing or shrinking alike.
+TEST(ImagePrescaled, APictureSaidToRestAtItsSizeIsDrawnAsAtRestInTheLastFrame)
+{
+    const QImage picture = Pattern(245, 343, false);
+    const QRectF plain(300, 200, 245, 343);
+    auto grown = [&](qreal f) {
+        return QRectF(plain.x() - (f - 1) * plain.width() / 2, plain.y() - (f - 1) * plain.height() / 2, f * plain.width(), f * plain.height());
+    };
+    struct tCase
+    {
+        const char* Name;
+        qreal From, To;
+        bool Settled;
+    };
+    const tCase cases[] = {{"Grows", 1.0, 1.5, true}, {"Shrinks", 1.5, 1.0, true}, {"GrowsUnsaid", 1.0, 1.5, false}};
+    for (const tCase& c : cases) {
+        TForm form("GrowingForm");
+        form.SetFill(Qt::black);
+        form.SetClientSize(960, 540);
+        auto* layout = new TScaledLayout(form.Root(), "ScaledLayout");
+        layout->FitToScreen(960, 540); // design units of 1920 x 1080, drawn at half size
+        auto* cell = new tCountingImage(layout, "Cell");
+        cell->SetWrapMode(TImageWrapMode::Stretch);
+        const QRectF from = grown(c.From);
+        cell->SetBounds(from.x(), from.y(), from.width(), from.height());
+        cell->SetBitmap(picture);
+        form.show();
+        Settle();
+        for (int i = 1; i <= 5; ++i) {
+            const QRectF r = grown(c.From + (c.To - c.From) * i / 5);
+            cell->SetBounds(r.x(), r.y(), r.width(), r.height());
+            if (i == 5 && c.Settled)
+                cell->SettleSize();
+            // one frame: the change is painted
+            const int paints = cell->Paints;
+            for (int n = 0; n < 20 && cell->Paints == paints; ++n)
+                QApplication::processEvents();
+            ASSERT_GT(cell->Paints, paints) << c.Name << " frame " << i;
+        }
+        const int paints = cell->Paints;
+        const QImage last = OnScreen(form);
+        Settle();
+        if (c.Settled) {
+            EXPECT_EQ(cell->Paints, paints) << c.Name << ": no paint after the last frame";
+        } else {
+            EXPECT_GT(cell->Paints, paints) << c.Name << ": drawn again at rest";
+        }
+        const QImage atRest = OnScreen(form);
+
+        TForm fresh("RestingForm");
+        fresh.SetFill(Qt::black);
+        fresh.SetClientSize(960, 540);
+        auto* freshLayout = new TScaledLayout(fresh.Root(), "ScaledLayout");
+        freshLayout->FitToScreen(960, 540);
+        auto* still = new TImage(freshLayout, "Cell");
+        still->SetWrapMode(TImageWrapMode::Stretch);
+        const QRectF to = grown(c.To);
+        still->SetBounds(to.x(), to.y(), to.width(), to.height());
+        still->SetBitmap(picture.copy()); // a copy: the same picture would share the copy drawn above
+        fresh.show();
+        Settle();
+        const QImage expected = OnScreen(fresh);
+        ASSERT_EQ(atRest.size(), expected.size());
+        const tDiff d = Compare(atRest, expected, 0);
+        EXPECT_EQ(d.Off, 0) << c.Name << ": max " << d.Max;
+        if (c.Settled) {
+            EXPECT_TRUE(last == atRest) << c.Name << ": the last frame is what stays";
+        }
+    }
 }
 
 // Pictures read from files keep their pixels as the file holds them, an opaque picture with an

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include "tests/platform/ui/WindowPicture.h"
 
 #include <gtest/gtest.h>
@@ -472,6 +473,60 @@ TEST_F(PersonList, StackedCoversAreDrawnOnlyWhereTheyShow)
     form->FindScreen<tTitleListScreen>()->Show();
     EXPECT_TRUE(window_picture::FullRepaint(*form) == form->Grab().convertToFormat(QImage::Format_ARGB32));
     Shot("person_list_stacked");
+}
+
+namespace {
+
+// The regions a window's paints cover, one per paint.
+class tPaintRegions : public QObject
+{
+public:
+    QList<QRegion> Paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Paints.append(static_cast<QPaintEvent*>(event)->region());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A move repaints what moves: never the whole window (the list's pages are not stacked anew),
+// and nothing once its last frame is out (the covers that grow and shrink are drawn at the
+// sizes they rest at in that frame); the window then shows what drawing all of it shows. Moves
+// along a row, down and up rows that slide and stack, and a jump of rows.
+TEST_F(PersonList, AMoveRepaintsWhatMovesAndNothingAfterItsLastFrame)
+{
+    Build(60);
+    form->FindScreen<tTitleListScreen>()->Show();
+    form->show();
+    // a first move once the window shows (its first paints take in the whole window)
+    ACIndex = 1;
+    form->FindScreen<tTitleListScreen>()->Show();
+    window_picture::FullRepaint(*form);
+    tPaintRegions regions;
+    form->viewport()->installEventFilter(&regions);
+    const QRegion window(form->viewport()->rect());
+    const int moves[][2] = {{1, 2}, {2, 8}, {8, 14}, {14, 20}, {20, 21}, {21, 15}, {15, 9}, {9, 45}, {45, 44}};
+    for (const auto& m : moves) {
+        PrevACIndex = m[0];
+        ACIndex = m[1];
+        regions.Paints.clear();
+        form->FindScreen<tTitleListScreen>()->Show();
+        const qsizetype frames = regions.Paints.size();
+        EXPECT_GT(frames, 0) << m[0] << "->" << m[1];
+        for (const QRegion& r : std::as_const(regions.Paints))
+            EXPECT_NE(r.intersected(window), window) << m[0] << "->" << m[1] << ": the whole window repainted";
+        window_picture::Settle();
+        EXPECT_EQ(regions.Paints.size(), frames) << m[0] << "->" << m[1] << ": painted after the move's last frame";
+        form->viewport()->removeEventFilter(&regions);
+        EXPECT_TRUE(window_picture::OnScreen(*form) == window_picture::FullRepaint(*form)) << m[0] << "->" << m[1];
+        form->viewport()->installEventFilter(&regions);
+    }
+    form->viewport()->removeEventFilter(&regions);
 }
 
 TEST_F(PersonList, RowsSlideAndStack)
