@@ -559,11 +559,26 @@ void tTitleListScreen::ComposeAhead(int Delay)
         const auto rows = NextRows();
         if (!rows)
             return;
-        // A cover on screen at rest: the covers of a row come on at its size.
+        // A cover on screen at rest, drawn whole (not one of the stack at the top, of which only
+        // strips are drawn): the covers of a row come on at its size.
         ui::TImage* atRest = nullptr;
         for (int k = 0; k < ActorCrewCovers.size() && !atRest; ++k)
-            if (ui::TImage* c = ActorCrewCovers.at(k); c && k != ACIndex && k != PrevACIndex && c->isVisible())
+            if (ui::TImage* c = ActorCrewCovers.at(k);
+                c && k != ACIndex && k != PrevACIndex && c->isVisible() && c->HiddenPart().isEmpty() &&
+                c->Width() == CoverProfile.Width && c->Height() == CoverProfile.Height)
                 atRest = c;
+        // The next key grows the cover beside, above or below the focused one to the focused
+        // size and gives the focused one back the size at rest: both are scaled ahead, so the
+        // move's last frame finds them.
+        if (ACIndex >= 0 && ACIndex < ActorCrewCovers.size())
+            if (const ui::TImage* focused = ActorCrewCovers.at(ACIndex); focused && focused->SizeSettled()) {
+                for (const int n : {ACIndex + 1, ACIndex - 1, ACIndex + 6, ACIndex - 6})
+                    if (n >= 0 && n < ActorCrewCovers.size())
+                        if (const ui::TImage* c = ActorCrewCovers.at(n); c && c->Picture().IsDecoded() && !c->Bitmap().isNull())
+                            ui::ScaleAheadLike(focused, c->Bitmap());
+                if (focused->Picture().IsDecoded() && !focused->Bitmap().isNull())
+                    ui::ScaleAheadLike(atRest, focused->Bitmap());
+            }
         for (int row : {rows->first, rows->second})
             for (int k = row; k >= 0 && k < row + 6 && k < ActorCrewTitles.size(); ++k) {
                 if (ActorCrewCovers.at(k))
