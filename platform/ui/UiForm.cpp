@@ -20,6 +20,8 @@
 #include <QPalette>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QStyleOptionGraphicsItem>
+#include <QPainterPath>
 
 namespace ui {
 
@@ -227,6 +229,11 @@ void TForm::SetNextPaintScalesNothing()
     scalesNothing_ = true;
 }
 
+void TForm::SetNextPaintMovedOnly(const QRegion& Drawn)
+{
+    movedOnly_ = Drawn;
+}
+
 void TForm::SetPaintHold(std::function<bool()> Hold)
 {
     paintHold_ = std::move(Hold);
@@ -278,9 +285,164 @@ bool TForm::event(QEvent* e)
     return QGraphicsView::event(e);
 }
 
+namespace {
+
+// What a paint that lies inside an opaque cover draws, in the toolkit's order: a control (with
+// its opacity as the toolkit combines it), or the start or end of a parent's clip around its
+// children.
+struct tCoverStep
+{
+    enum tKind {
+        Draw,
+        Clip,
+        Unclip
+    } Kind;
+    const QGraphicsItem* Item;
+    qreal Opacity = 1;
+};
+
+// The opacity the toolkit's walk draws with is below this: the control and its children are left out.
+constexpr qreal kNoOpacity = 0.001;
+
+// Whether the toolkit draws Item in a way the steps cannot follow.
+bool DrawnOnlyByTheWalk(const QGraphicsItem* item)
+{
+    constexpr QGraphicsItem::GraphicsItemFlags kOwnWays = QGraphicsItem::ItemIgnoresParentOpacity |
+        QGraphicsItem::ItemDoesntPropagateOpacityToChildren | QGraphicsItem::ItemIgnoresTransformations | QGraphicsItem::ItemClipsToShape |
+        QGraphicsItem::ItemStacksBehindParent;
+    return (item->flags() & kOwnWays) || item->graphicsEffect() || item->cacheMode() != QGraphicsItem::NoCache || item->isWidget() ||
+        !dynamic_cast<const TControl*>(item);
+}
+
+// Adds the steps of Item and what is in it (its parent drawn at ParentOpacity); false when one
+// of them is drawn in a way only the toolkit's walk knows.
+bool AddSubtreeSteps(const QGraphicsItem* item, qreal parentOpacity, const QRegion& region, QList<tCoverStep>& steps)
+{
+    if (!item->isVisible())
+        return true;
+    if (DrawnOnlyByTheWalk(item))
+        return false;
+    const qreal opacity = parentOpacity * item->opacity();
+    if (opacity < kNoOpacity)
+        return true;
+    const bool contents = !(item->flags() & QGraphicsItem::ItemHasNoContents);
+    bool inside = true;
+    if (contents) {
+        // (the toolkit's walk allows two pixels around for antialiased edges)
+        const QRect drawn = item->sceneTransform().mapRect(item->boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2);
+        inside = region.intersects(drawn);
+        if (inside)
+            steps.append({tCoverStep::Draw, item, opacity});
+    }
+    const QList<QGraphicsItem*> children = item->childItems(); // in stacking order
+    if (children.isEmpty())
+        return true;
+    if (item->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+        return false;
+    // (the children of one that keeps them in its shape are left with it)
+    if (contents && !inside && (item->flags() & QGraphicsItem::ItemContainsChildrenInShape))
+        return true;
+    for (const QGraphicsItem* child : children)
+        if (!AddSubtreeSteps(child, opacity, region, steps))
+            return false;
+    return true;
+}
+
+// The steps of a paint of Region inside the opaque cover C: the cover and what is in it, then
+// what is stacked over it at each level of its parents, within the clips of the parents that
+// clip their children. What is stacked under the cover (and its parents' own drawing) is
+// hidden by it and left out.
+bool CoverSteps(const tPaintCover& c, const QRegion& region, QList<tCoverStep>& steps)
+{
+    QList<qreal> opacity; // as the walk combines it, per item of the chain
+    for (qsizetype n = 0; n < c.Chain.size(); ++n) {
+        const QGraphicsItem* item = c.Chain[n];
+        if (DrawnOnlyByTheWalk(item) || !item->isVisible())
+            return false;
+        opacity.append((n == 0 ? 1.0 : opacity.last()) * item->opacity());
+        if (opacity.last() < kNoOpacity)
+            return false;
+    }
+    const qsizetype last = c.Chain.size() - 1;
+    if (last < 1)
+        return false;
+    // down the chain: the clips
+    for (qsizetype n = 0; n < last; ++n)
+        if (c.Chain[n]->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+            steps.append({tCoverStep::Clip, c.Chain[n]});
+        else if (c.Chain[n]->flags() & QGraphicsItem::ItemContainsChildrenInShape)
+            return false;
+    if (!AddSubtreeSteps(c.Chain[last], opacity[last - 1], region, steps))
+        return false;
+    // up the chain: what is stacked over each item of it, then the end of its parent's clip
+    for (qsizetype n = last; n > 0; --n) {
+        const QGraphicsItem* parent = c.Chain[n - 1];
+        const QList<QGraphicsItem*> siblings = parent->childItems();
+        const qsizetype at = siblings.indexOf(const_cast<QGraphicsItem*>(c.Chain[n]));
+        if (at < 0)
+            return false;
+        for (qsizetype k = at + 1; k < siblings.size(); ++k)
+            if (!AddSubtreeSteps(siblings[k], opacity[n - 1], region, steps))
+                return false;
+        if (parent->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+            steps.append({tCoverStep::Unclip, parent});
+    }
+    return true;
+}
+
+} // namespace
+
+bool TForm::PaintOverCover(const QRegion& region)
+{
+    if (isTransformed() || optimizationFlags() != QGraphicsView::OptimizationFlags() || cacheMode() != QGraphicsView::CacheNone)
+        return false;
+    const QRectF bounds = QRectF(region.boundingRect());
+    const auto cover = std::find_if(PaintCovers.Covers.cbegin(), PaintCovers.Covers.cend(), [&](const tPaintCover& c) { return c.Rect.contains(bounds); });
+    if (cover == PaintCovers.Covers.cend() || cover->Chain.isEmpty() || cover->Chain.last() != cover->Cover)
+        return false;
+    QList<tCoverStep> steps;
+    if (!CoverSteps(*cover, region, steps))
+        return false;
+    // As the toolkit's walk draws: the view's hints, each control at its place and opacity with
+    // its painter's state kept apart, each clip around the children of its parent.
+    QPainter painter(viewport());
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(renderHints(), true);
+    QStyleOptionGraphicsItem option;
+    for (const tCoverStep& step : std::as_const(steps)) {
+        auto* item = const_cast<QGraphicsItem*>(step.Item);
+        switch (step.Kind) {
+        case tCoverStep::Clip: {
+            painter.setWorldTransform(item->sceneTransform());
+            painter.save();
+            const QPainterPath shape = item->shape();
+            QPainterPath rect;
+            rect.addRect(shape.boundingRect());
+            if (shape == rect)
+                painter.setClipRect(shape.boundingRect(), Qt::IntersectClip);
+            else
+                painter.setClipPath(shape, Qt::IntersectClip);
+            break;
+        }
+        case tCoverStep::Unclip:
+            painter.restore();
+            break;
+        case tCoverStep::Draw:
+            painter.setWorldTransform(item->sceneTransform());
+            painter.save();
+            painter.setOpacity(step.Opacity);
+            item->paint(&painter, &option, viewport());
+            painter.restore();
+            break;
+        }
+    }
+    return true;
+}
+
 void TForm::paintEvent(QPaintEvent* e)
 {
     const bool scalesNothing = std::exchange(scalesNothing_, false);
+    const QRegion movedOnly = std::exchange(movedOnly_, {});
     if (paintHold_ && paintHold_()) {
         // left out: what it would have painted is painted once the hold ends
         paintHeld_ = true;
@@ -311,7 +473,10 @@ void TForm::paintEvent(QPaintEvent* e)
     // paint only draws again what the window showed at the same size).
     if (!scalesNothing)
         ScaleForPaint(this, e->region(), [](const QGraphicsItem* item) { return !PaintCovers.Covers.isEmpty() && UnderOpaqueCoverNow(item); });
-    QGraphicsView::paintEvent(e);
+    // (a paint that draws more than the move left, a whole window say, is drawn the toolkit's way)
+    const bool overCover = !movedOnly.isEmpty() && (e->region() - movedOnly).isEmpty() && PaintOverCover(e->region());
+    if (!overCover)
+        QGraphicsView::paintEvent(e);
     EndPaint();
     PaintCovers = before;
 }

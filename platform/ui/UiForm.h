@@ -62,6 +62,13 @@ public:
     // scale ahead on the other cores. (A picture it does draw at a new size is scaled where it
     // is drawn.)
     void SetNextPaintScalesNothing();
+    // The next paint, when it draws no more than Drawn (what a move of the window's pixels left
+    // to draw: the rows that came into sight) and an opaque cover hides all of it, draws the
+    // cover, what is in it and what is stacked over it as the toolkit draws them, without a
+    // walk over the controls under the cover (a paint that also draws other changes, or one
+    // that meets a control drawn through an effect, a kept picture or a clip of its own, is
+    // drawn the toolkit's way).
+    void SetNextPaintMovedOnly(const QRegion& Drawn);
     // While Hold gives true (keys wait behind the one being handled, say) the window is not
     // painted: the next change replaces what such a paint would show. Once it gives false what
     // the paints left out would have painted is painted (the parts of the client area that
@@ -146,6 +153,8 @@ private:
     QList<tOpaqueCover> covers_;
     int paints_ = 0;
     bool scalesNothing_ = false;
+    QRegion movedOnly_; // what the next paint may draw over a cover alone
+    bool PaintOverCover(const QRegion& Region);
     std::function<bool()> paintHold_;
     bool paintHeld_ = false;
     QRegion heldRegion_; // what the paints left out under the hold would have painted

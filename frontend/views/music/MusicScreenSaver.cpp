@@ -174,10 +174,17 @@ void CreepWall(ui::TImage* box, double Y)
         if (!moving.isEmpty()) {
             QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
             view->setViewportUpdateMode(mode);
-            // (what comes into sight is covers and pictures drawn before at their size)
-            if (auto* form = qobject_cast<ui::TForm*>(view))
+            const QRegion around = QRegion(client) - moving - hides;
+            if (auto* form = qobject_cast<ui::TForm*>(view)) {
+                // What comes into sight (the rows each moved part leaves, and what lies around
+                // the pictures over the wall) is covers and pictures drawn before at their size.
+                QRegion comes = around;
+                for (const QRect& r : moving)
+                    comes += QRegion(r) - (r.translated(0, dy) & r);
                 form->SetNextPaintScalesNothing();
-            view->viewport()->update(QRegion(client) - moving - hides);
+                form->SetNextPaintMovedOnly(comes);
+            }
+            view->viewport()->update(around);
             for (const QRect& r : moving)
                 view->viewport()->scroll(0, dy, r);
         }

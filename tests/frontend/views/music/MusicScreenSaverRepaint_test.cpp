@@ -49,6 +49,23 @@ protected:
     }
 };
 
+// A control that counts how often the window's walk over its controls comes to it (a red
+// square, drawn unless something opaque hides it).
+class VisitedControl : public ui::TControl
+{
+public:
+    using ui::TControl::TControl;
+    int Visits = 0;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        ++Visits;
+        ui::TControl::paint(painter, option, widget);
+    }
+
+protected:
+    void Paint(QPainter* painter) override { painter->fillRect(LocalRect(), Qt::red); }
+};
+
 // Counts the paints of one widget.
 class PaintCounter : public QObject
 {
@@ -239,6 +256,41 @@ TEST_F(MusicScreenSaverRepaint, TheCreepingWallMovesTheWindowsPixelsAndDrawsOnly
     const QImage crept = OnScreen();
     ASSERT_FALSE(crept.isNull());
     EXPECT_TRUE(crept == FullRepaint());
+}
+
+TEST_F(MusicScreenSaverRepaint, AStepDrawsTheWallAndWhatIsOverItWithoutAWalkOverWhatIsUnderIt)
+{
+    // under the wall, across the rows that come into sight at the top
+    auto* under = new VisitedControl(form->ScaledLayout, QStringLiteral("UnderTheWall"));
+    under->SetBounds(0, 0, 1920, 300);
+    QImage song(350, 350, QImage::Format_RGB32);
+    song.fill(QColor(200, 120, 40));
+    MusicNowPlayingCover->SetBitmap(song);
+    form->FindScreen<tNowPlayingScreen>()->LoadMusicScreenSaver();
+    ASSERT_TRUE(MusicScreenSaverRunning);
+    // over the wall, at the top edge
+    auto* over = new VisitedControl(form->ScaledLayout, QStringLiteral("OverTheWall"));
+    over->SetBounds(100, 0, 50, 50);
+    over->BringToFront();
+    form->show();
+    Settle();
+    under->Visits = over->Visits = 0;
+    for (int i = 0; i < 8; ++i)
+        Tick();
+    EXPECT_EQ(under->Visits, 0);
+    EXPECT_GE(over->Visits, 4) << "a paint per pixel of the creep";
+    EXPECT_TRUE(OnScreen() == FullRepaint());
+
+    // The control over the wall drawn through an effect: the steps are drawn the toolkit's way,
+    // and look the same.
+    new ui::TShadowEffect(over, QStringLiteral("OverTheWallShadow"));
+    over->EffectsChanged();
+    Settle();
+    under->Visits = over->Visits = 0;
+    for (int i = 0; i < 8; ++i)
+        Tick();
+    EXPECT_GT(under->Visits, 0);
+    EXPECT_TRUE(OnScreen() == FullRepaint());
 }
 
 TEST_F(MusicScreenSaverRepaint, WhatElseChangesWithAQuietStepIsStillDrawn)
