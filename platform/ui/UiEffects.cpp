@@ -12,6 +12,9 @@ namespace ui {
 
 static constexpr qreal kSoftnessUnits = 20.0;
 
+static QRect PaintedPart(const QImage& src);
+static QImage TintedBlurOf(const QImage& src, const QRect& painted, const QColor& color, qreal radius, QPoint* at);
+
 TEffect::TEffect(TControl* owner, const QString& name)
     : QObject(owner), owner_(owner)
 {
@@ -203,6 +206,7 @@ void EffectRenderer::draw(QPainter* painter)
         layers_.clear();
         blurred_ = QImage();
         const QImage src = px.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        painted_ = PaintedPart(src);
         qreal blurRadius = 0;
         bool blur = false;
         for (TEffect* e : effects) {
@@ -227,7 +231,7 @@ void EffectRenderer::draw(QPainter* painter)
                 continue;
             }
             QPoint at;
-            layer.Image = TintedBlur(src, color, e->Radius() * scale * dpr, &at);
+            layer.Image = TintedBlurOf(src, painted_, color, e->Radius() * scale * dpr, &at);
             layer.Shift += at;
             if (!layer.Image.isNull())
                 layers_.append(layer);
@@ -250,13 +254,21 @@ void EffectRenderer::draw(QPainter* painter)
         }
     }
     painter->setOpacity(opacity);
-    DrawImageHere(painter, offset, blurred_.isNull() ? px.toImage() : blurred_);
+    if (!blurred_.isNull())
+        DrawImageHere(painter, offset, blurred_);
+    else if (dpr == 1 && painter->compositionMode() == QPainter::CompositionMode_SourceOver) {
+        // (blending a transparent pixel leaves what lies under it: only the painted part counts)
+        if (!painted_.isEmpty())
+            DrawImageHere(painter, offset + painted_.topLeft(), px.toImage(), painted_);
+    } else
+        DrawImageHere(painter, offset, px.toImage());
     painter->setWorldTransform(restore);
 }
 
 // One horizontal box pass of width 2r+1 over premultiplied ARGB32 lines (pixels outside the
-// line count as transparent). The division by the width is a multiplication by its rounded-up
-// reciprocal, exact for every sum a line can reach (below 2^16).
+// line count as transparent). The four channels' sums are kept side by side in 16-bit lanes of
+// one word (a sum stays below 2^16 for a box of up to 257 pixels); the division by the width is
+// a multiplication by its rounded-up reciprocal, exact for every sum a line can reach.
 static void BoxPass(quint32* data, int w, int h, int step, int lineStep, int r)
 {
     if (r < 1 || w < 1)
@@ -264,11 +276,30 @@ static void BoxPass(quint32* data, int w, int h, int step, int lineStep, int r)
     std::vector<quint32> line(static_cast<size_t>(w));
     const quint32 div = quint32(2 * r + 1);
     const quint64 inv = ((quint64(1) << 32) + div - 1) / div;
-    const auto mean = [inv](quint32 sum) { return quint32((quint64(sum) * inv) >> 32); };
+    const auto mean = [inv](quint64 sum) { return quint32((sum * inv) >> 32); };
+    const auto lanes = [](quint32 v) {
+        return (quint64(v >> 24) << 48) | (quint64((v >> 16) & 0xFF) << 32) | (quint64((v >> 8) & 0xFF) << 16) |
+            quint64(v & 0xFF);
+    };
+    const bool packed = div <= 257;
     for (int y = 0; y < h; ++y) {
         quint32* p = data + qsizetype(y) * lineStep;
         for (int x = 0; x < w; ++x)
             line[size_t(x)] = p[qsizetype(x) * step];
+        if (packed) {
+            quint64 sum = 0;
+            for (int x = 0; x <= std::min(r, w - 1); ++x)
+                sum += lanes(line[size_t(x)]);
+            for (int x = 0; x < w; ++x) {
+                p[qsizetype(x) * step] = (mean(sum >> 48) << 24) | (mean((sum >> 32) & 0xFFFF) << 16) |
+                    (mean((sum >> 16) & 0xFFFF) << 8) | mean(sum & 0xFFFF);
+                if (x - r >= 0)
+                    sum -= lanes(line[size_t(x - r)]);
+                if (x + r + 1 < w)
+                    sum += lanes(line[size_t(x + r + 1)]);
+            }
+            continue;
+        }
         quint32 sum[4] = {0, 0, 0, 0};
         const auto add = [&](quint32 v) {
             sum[0] += (v >> 24) & 0xFF;
@@ -294,6 +325,24 @@ static void BoxPass(quint32* data, int w, int h, int step, int lineStep, int r)
     }
 }
 
+// Whether a line of W pixels is all transparent (premultiplied: all zero); eight pixels at a
+// time, which the compiler turns into wide loads: most lines of a text's layer are empty.
+static bool EmptyLine(const quint32* line, int w)
+{
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        quint32 any = 0;
+        for (int i = 0; i < 8; ++i)
+            any |= line[x + i];
+        if (any)
+            return false;
+    }
+    for (; x < w; ++x)
+        if (line[x])
+            return false;
+    return true;
+}
+
 // The smallest rectangle holding every pixel that is not fully transparent (premultiplied:
 // all zero); empty when there is none.
 static QRect PaintedBounds(const quint32* data, int w, int h, int stride)
@@ -301,11 +350,11 @@ static QRect PaintedBounds(const quint32* data, int w, int h, int stride)
     int left = w, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < h; ++y) {
         const quint32* line = data + qsizetype(y) * stride;
-        int first = 0;
-        while (first < w && line[first] == 0)
-            ++first;
-        if (first == w)
+        if (EmptyLine(line, w))
             continue;
+        int first = 0;
+        while (line[first] == 0)
+            ++first;
         int last = w - 1;
         while (line[last] == 0)
             --last;
@@ -359,19 +408,30 @@ void BlurImage(QImage& image, qreal radius)
     image.setDevicePixelRatio(dpr);
 }
 
+// The painted part of an ARGB32 (premultiplied) picture (see PaintedBounds).
+static QRect PaintedPart(const QImage& src)
+{
+    return PaintedBounds(reinterpret_cast<const quint32*>(src.constBits()), src.width(), src.height(), int(src.bytesPerLine() / 4));
+}
+
+static bool WorkedSmaller(const QImage& src, qreal radius)
+{
+    const int k = std::clamp(int(radius / 4), 1, 4);
+    return k > 1 && src.format() == QImage::Format_ARGB32_Premultiplied && src.width() >= 4 * k && src.height() >= 4 * k;
+}
+
 // A wide blur was made over the whole picture: at 3840 x 2160 the shadow of the title strip,
 // mostly empty room around a few lines of text, took 20 ms to make at every change of a text.
-QImage TintedBlur(const QImage& src, const QColor& color, qreal radius, QPoint* at)
+// TintedBlur with the painted part of Src found already (when it is worked smaller).
+static QImage TintedBlurOf(const QImage& src, const QRect& painted, const QColor& color, qreal radius, QPoint* at)
 {
     *at = QPoint();
     const int k = std::clamp(int(radius / 4), 1, 4);
-    if (k == 1 || src.format() != QImage::Format_ARGB32_Premultiplied || src.width() < 4 * k || src.height() < 4 * k) {
+    if (!WorkedSmaller(src, radius)) {
         QImage layer = TintImage(src, color);
         BlurImage(layer, radius);
         return layer;
     }
-    const int stride = int(src.bytesPerLine() / 4);
-    const QRect painted = PaintedBounds(reinterpret_cast<const quint32*>(src.constBits()), src.width(), src.height(), stride);
     if (painted.isEmpty())
         return {};
     // BoxBlur's reach on the smaller copy, three passes, in pixels of Src (and a pixel more).
@@ -390,6 +450,11 @@ QImage TintedBlur(const QImage& src, const QColor& color, qreal radius, QPoint* 
     layer.setDevicePixelRatio(src.devicePixelRatio());
     *at = area.topLeft();
     return layer;
+}
+
+QImage TintedBlur(const QImage& src, const QColor& color, qreal radius, QPoint* at)
+{
+    return TintedBlurOf(src, WorkedSmaller(src, radius) ? PaintedPart(src) : QRect(), color, radius, at);
 }
 
 } // namespace ui

@@ -109,6 +109,7 @@ private:
     QString cacheKey_;
     QList<Layer> layers_;
     QImage blurred_;
+    QRect painted_; // the part of the control's picture that is not transparent
 };
 
 // The picture in one colour: every pixel c, with the alpha of the pixel of src (what a

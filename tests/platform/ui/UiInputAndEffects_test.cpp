@@ -88,6 +88,41 @@ TEST(Effects, SeveralEffectsCoexistAndCanBeSwitchedOff)
     EXPECT_EQ(label->graphicsEffect(), nullptr);
 }
 
+// A control with an effect is drawn from its picture made aside; only the part of it that is not
+// transparent is copied: with an invisible shadow, the window equals the one drawn without it,
+// whatever lies under the control and wherever in it the painted pixels are.
+TEST(Effects, AControlWithAnInvisibleShadowShowsAsWithoutIt)
+{
+    TForm form("F");
+    form.SetClientSize(640, 360);
+    QImage noise(640, 360, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 31 + y * 7) % 256, (x * 3 + y * 57) % 256, (x * y + 11) % 256));
+    auto* back = new TImage(form.Root(), "Back");
+    back->SetBounds(0, 0, 640, 360);
+    back->SetBitmap(noise);
+    auto* strip = new TImage(form.Root(), "Strip");
+    strip->SetBounds(20, 150, 600, 190);
+    // see-through pictures: transparent rims, half-transparent pixels, one at the strip's corner
+    QImage badge(60, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < badge.height(); ++y)
+        for (int x = 0; x < badge.width(); ++x) {
+            const bool rim = x < 7 || y < 5 || x > 52 || y > 33;
+            badge.setPixel(x, y, rim ? qRgba(0, 0, 0, 0) : qRgba(200, (x * 9) % 256, 40, (x * 4 + y * 5) % 256));
+        }
+    for (const QRect& place : {QRect(300, 70, 60, 40), QRect(0, 0, 60, 40), QRect(540, 150, 60, 40)}) {
+        auto* picture = new TImage(strip, QStringLiteral("Badge%1").arg(place.x()));
+        picture->SetBounds(place.x(), place.y(), place.width(), place.height());
+        picture->SetBitmap(badge);
+    }
+    const QImage without = form.Grab();
+    auto* shadow = new TShadowEffect(strip, "Strip_Shadow");
+    shadow->SetOpacity(0);
+    const QImage with = form.Grab();
+    EXPECT_TRUE(with == without);
+}
+
 TEST(Effects, GlowColoursTheSurroundingsOfText)
 {
     TForm form("F");
