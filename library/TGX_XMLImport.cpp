@@ -1033,6 +1033,9 @@ void TXMLImport::Execute()
 std::unique_ptr<TXMLImport::Run> TXMLImport::ImportFolders()
 {
     const ScopedLocalNowCache clock; // every title is stamped with the time of its import
+    // The rests of the screens meanwhile give no memory back: that would give back this
+    // thread's faulted room too.
+    const tHeapRoomInUse roomInUse;
     // This thread's heap grows by most of the library; room for it in a few steps, in large
     // pages.
     const tHeapRoom room = ReserveThreadHeap(size_t(48) << 20, tHeapPages::Large);

@@ -23,7 +23,13 @@ std::atomic<bool> g_oneHeap{false};
 // allocator's own).
 std::atomic<int> g_keptRoom{0};
 constexpr int kKeptRoom = 64 * 1024 * 1024;
+// The tHeapRoomInUse held at the moment.
+std::atomic<int> g_roomsInUse{0};
 } // namespace
+
+tHeapRoomInUse::tHeapRoomInUse() { ++g_roomsInUse; }
+
+tHeapRoomInUse::~tHeapRoomInUse() { --g_roomsInUse; }
 
 void ReturnLargeBlocksWhenFreed()
 {
@@ -57,6 +63,7 @@ void ReleaseFreeMemory()
 void ReleaseFreeMemoryOfWorkers()
 {
 #if defined(__GLIBC__)
+    if (g_roomsInUse > 0) return; // the next rest gives it back
     malloc_trim(0);
     // A worker's heap gives the free room at its end back only as a block of that heap is
     // freed, and only the room beyond the kept room (malloc_trim leaves it): with that limit

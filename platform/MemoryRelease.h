@@ -8,8 +8,23 @@ void ReleaseFreeMemory();
 // The same, and for the heaps of the threads of the application's thread pool too (pictures
 // decoded and scaled there), whose free room at the end ReleaseFreeMemory leaves. Returns at
 // once: the pool's threads give their heaps' room back as they come to it (within milliseconds
-// when they are idle).
+// when they are idle). Gives nothing back while a tHeapRoomInUse is held.
 void ReleaseFreeMemoryOfWorkers();
+
+// Held by a thread that builds into the room it took with ReserveThreadHeap (a library
+// import): while one is held, ReleaseFreeMemoryOfWorkers leaves every heap as it is. Its
+// release lowers, for a moment, the allocator's limit for the free room kept at the end of
+// a heap for the whole process, and trims the free room inside every heap: a block the
+// building thread freed in that moment gave its heap's faulted room back, and the thread
+// took each page's first-touch fault again.
+class tHeapRoomInUse
+{
+public:
+    tHeapRoomInUse();
+    ~tHeapRoomInUse();
+    tHeapRoomInUse(const tHeapRoomInUse&) = delete;
+    tHeapRoomInUse& operator=(const tHeapRoomInUse&) = delete;
+};
 
 // Blocks from 16 MiB up (a library's file bytes, its title array, a save's encoding) get
 // memory of their own that goes back to the system as soon as they are freed. Left to

@@ -122,6 +122,46 @@ TEST(MemoryRelease, WhatPoolWorkersFreedGoesBackToTheSystem)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST(MemoryRelease, WorkersKeepTheirRoomWhileAThreadBuildsInItsOwn)
+{
+    // In a process of its own, as above.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ReturnLargeBlocksWhenFreed();
+            QThreadPool::globalInstance()->start([] {
+                std::vector<void*> pictures;
+                for (int i = 0; i < 40; ++i) pictures.push_back(Touched(std::size_t(1) << 20));
+                while (!pictures.empty()) {
+                    std::free(pictures.back());
+                    pictures.pop_back();
+                }
+            });
+            QThreadPool::globalInstance()->waitForDone();
+            ReleaseFreeMemory();
+            const double kept = RssAnonMiB();
+            // Rests until the worker's room goes back (at most 20).
+            const auto rests = [kept] {
+                double now = kept;
+                for (int rest = 0; rest < 20 && now >= kept - 12; ++rest) {
+                    ReleaseFreeMemoryOfWorkers();
+                    QThreadPool::globalInstance()->waitForDone();
+                    now = RssAnonMiB();
+                }
+                return now;
+            };
+            double during = 0;
+            {
+                const tHeapRoomInUse building;
+                during = rests();
+            }
+            const double after = rests();
+            std::fprintf(stderr, "kept by the worker %.1f MiB, after the rests during the build %.1f MiB, after it %.1f MiB\n", kept, during, after);
+            std::_Exit(during >= kept - 4 && after < kept - 12 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 #endif
 
 #if defined(__GLIBC__) && defined(__linux__)
