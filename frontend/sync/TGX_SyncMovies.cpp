@@ -831,18 +831,51 @@ void SnapshotNotSaved(const std::exception& e, const Stopwatches& sw, const QStr
     QFile::remove(snapTmp);
 }
 
-// Writes the new snapshot beside the old one (it replaces the old one only once the library
-// is saved) on a thread of its own; the result is an error, or none when written.
-std::future<std::exception_ptr> StartSnapshotWrite(const QString& snapTmp, const tDirectories& snapshot)
+// The new snapshot's write beside the old one (it replaces the old one only once the library
+// is saved), on a thread of its own.
+struct tSnapshotWrite
 {
-    return std::async(std::launch::async, [snapTmp, snapshot]() -> std::exception_ptr {
+    // The snapshot, as a list of its own: ready once copied, before the write.
+    std::future<tDirectories> Snapshot;
+    // An error, or none when written.
+    std::future<std::exception_ptr> Written;
+};
+
+// Starts writing the scan's list as the new snapshot. The thread first makes the snapshot a
+// list of its own (sharing the records' texts), so that the scan's list is the sync's alone
+// again: the import's first change to it no longer copies all of its records on the import's
+// thread.
+tSnapshotWrite StartSnapshotWrite(const QString& snapTmp, tDirectories scan)
+{
+    tSnapshotWrite write;
+    std::promise<tDirectories> copied;
+    write.Snapshot = copied.get_future();
+    write.Written = std::async(std::launch::async, [snapTmp, scan = std::move(scan), copied = std::move(copied)]() mutable -> std::exception_ptr {
+        bool handed = false;
         try {
-            SaveSmartSyncFile(snapTmp, snapshot);
+            tDirectories own = std::move(scan);
+            own.detach();
+            copied.set_value(own);
+            handed = true;
+            SaveSmartSyncFile(snapTmp, own);
             return nullptr;
         } catch (...) {
+            if (!handed) copied.set_exception(std::current_exception());
             return std::current_exception();
         }
     });
+    return write;
+}
+
+// The snapshot the write started with; none when it could not be copied (the write reports
+// that failure and the snapshot is not kept then).
+tDirectories WrittenSnapshot(std::future<tDirectories>& copied)
+{
+    try {
+        return copied.get();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // Writes the new snapshot, or waits for the write started earlier, and logs it; true when
@@ -1142,11 +1175,8 @@ bool SyncMovies(tMovieSyncHost host)
             &unreachable);
         const bool withOffline = offline.contains(true);
         tDirectories snapshot;
-        std::future<std::exception_ptr> snapshotWrite;
-        if (!withOffline) {
-            snapshot = Directories;
-            snapshotWrite = StartSnapshotWrite(snapTmp, snapshot);
-        }
+        tSnapshotWrite snapshotWrite;
+        if (!withOffline) snapshotWrite = StartSnapshotWrite(snapTmp, Directories);
         LoadPreviousSnapshot(snap, rebuild, sw, &previous);
         // Whether the library starts empty is the previous snapshot's to say, before the
         // records of the folders that stay are taken out of it.
@@ -1162,7 +1192,7 @@ bool SyncMovies(tMovieSyncHost host)
         bool snapshotSaved = false;
         bool snapshotDone = false;
         auto snapshotWritten = [&] {
-            if (!snapshotDone) snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw, &snapshotWrite);
+            if (!snapshotDone) snapshotSaved = SaveNewSnapshot(snapTmp, snapshot, sw, &snapshotWrite.Written);
             snapshotDone = true;
             return snapshotSaved;
         };
@@ -1175,11 +1205,12 @@ bool SyncMovies(tMovieSyncHost host)
             // Closed during the import: the library in memory holds only part of it. Neither
             // it nor the new snapshot replaces the files of the last sync, so the next start
             // compares with the old snapshot and imports again what this sync did not finish.
-            if (snapshotWrite.valid()) snapshotWrite.wait();
+            if (snapshotWrite.Written.valid()) snapshotWrite.Written.wait();
             QFile::remove(snapTmp);
             SyncDebugLine(QStringLiteral("Import stopped: the program is closing; the library and the SmartSync snapshot are kept as they were"));
             return false;
         }
+        if (snapshotWrite.Snapshot.valid()) snapshot = WrittenSnapshot(snapshotWrite.Snapshot);
         // The snapshot's flag-file check asks the disk about the imported folders; without a
         // log (whose lines keep their order) it runs beside the library's completion, on its
         // own copy of the imported titles (implicitly shared: the completion's changes to
