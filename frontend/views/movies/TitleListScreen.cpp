@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -476,14 +477,19 @@ void tTitleListScreen::Show()
         // meanwhile may have rebuilt the list).
         const int prev = PrevACIndex, focus = ACIndex, offset = CoverRowOffset;
         // (the last frame puts a cover at the size it rests at: it is drawn as at rest)
-        auto scaled = [&](ui::TImage* c, int k, qreal f, bool last) {
+        auto scaledAt = [&](ui::TImage* c, int k, qreal f, bool last, int rowOffset) {
             const qreal pw = c->Bitmap().isNull() ? W : c->Bitmap().width();
             const qreal ph = c->Bitmap().isNull() ? H : c->Bitmap().height();
-            c->SetBounds(CoverGridX(W, k % 6) - (f * pw - pw) / 2, CoverGridY(H, k / 6, offset) - (f * ph - ph) / 2, f * pw,
+            c->SetBounds(CoverGridX(W, k % 6) - (f * pw - pw) / 2, CoverGridY(H, k / 6, rowOffset) - (f * ph - ph) / 2, f * pw,
                 f * ph);
             if (last)
                 c->SettleSize();
         };
+        auto scaled = [&](ui::TImage* c, int k, qreal f, bool last) { scaledAt(c, k, f, last, offset); };
+        // A jump of several rows (queued presses taken at once) slides the rows by one row's
+        // height like a single move: in its last frame the covers take their places at the new
+        // offset.
+        const bool jump = std::abs(focus / 6 - prev / 6) > 1;
         // The covers that have controls, by list position.
         QList<int> present;
         for (int k = 0; k < count; ++k)
@@ -518,12 +524,29 @@ void tTitleListScreen::Show()
                     if (ui::TImage* c = covers.at(k); c && k >= (focus / 6) * 6)
                         c->SetY(c->Y() + shift);
             }
-            // The focused cover over the one it leaves, the band and the back button over both;
-            // restacked only when not so already (a new stacking repaints all they cover, the
-            // band's glowing labels too).
+            if (i == 4 && jump) {
+                const int settled = NextCoverRowOffset(focus);
+                for (int k : present)
+                    if (ui::TImage* c = covers.at(k); c && k != prev && k != focus)
+                        c->SetPosition(CoverGridX(W, k % 6), CoverGridY(H, k / 6, settled));
+                if (prev >= 0 && prev < count && covers.at(prev))
+                    scaledAt(covers.at(prev), prev, 1.0, true, settled);
+                if (focus >= 0 && covers.at(focus))
+                    scaledAt(covers.at(focus), focus, 1.5, true, settled);
+                // Each row over the one before it, as the list drawn afresh has them: the rows
+                // the jump passed (some now in the stack) were never brought to the front.
+                QList<ui::TControl*> inOrder;
+                for (int k : present)
+                    if (k != focus && covers.at(k))
+                        inOrder.append(covers.at(k));
+                ui::TControl::BringToFrontInOrder(inOrder);
+            }
+            // The focused cover over the one it leaves (after a jump, that one lies in its row's
+            // place), the band and the back button over both; restacked only when not so already
+            // (a new stacking repaints all they cover, the band's glowing labels too).
             QList<ui::TControl*> front;
             for (const int k : {prev, focus})
-                if (k >= 0 && k < count && covers.at(k) && !front.contains(covers.at(k)))
+                if (k >= 0 && k < count && covers.at(k) && !front.contains(covers.at(k)) && !(i == 4 && jump && k == prev && k != focus))
                     front.append(covers.at(k));
             for (ui::TControl* c : {static_cast<ui::TControl*>(s.ActorCrewDetails_Image_CoverFade), static_cast<ui::TControl*>(s.Image_FanArtBackButton)})
                 if (c)

@@ -529,6 +529,31 @@ TEST_F(PersonList, AMoveRepaintsWhatMovesAndNothingAfterItsLastFrame)
     form->viewport()->removeEventFilter(&regions);
 }
 
+TEST_F(PersonList, AJumpOfSeveralRowsEndsWhereTheListDrawnAfreshShowsIt)
+{
+    Build(90);
+    tTitleListScreen* list = form->FindScreen<tTitleListScreen>();
+    list->Show();
+    form->show();
+    // Queued presses are taken in one jump: down from the top into the stack, further down,
+    // back up out of the stack, up to the first rows, and a single row and a move in the row.
+    const int moves[][2] = {{0, 42}, {42, 75}, {75, 13}, {13, 1}, {1, 7}, {7, 8}};
+    for (const auto& m : moves) {
+        PrevACIndex = m[0];
+        ACIndex = m[1];
+        list->Show();
+        const QImage moved = form->Grab();
+        const int offset = CoverRowOffset;
+        FreeActorCrewCovers();
+        PrevACIndex = ACIndex = m[1];
+        CoverRowOffset = offset;
+        list->Show();
+        ASSERT_EQ(CoverRowOffset, offset);
+        ASSERT_TRUE(moved == form->Grab()) << m[0] << "->" << m[1];
+    }
+    Shot("person_list_after_jumps");
+}
+
 TEST_F(PersonList, RowsSlideAndStack)
 {
     Build(30);
