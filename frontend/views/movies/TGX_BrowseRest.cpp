@@ -66,17 +66,19 @@ void WatchForBrowseRest()
 
 int CoverControlCount()
 {
-    int n = 0;
+    // An open title list lies over the whole wall: the wall's covers are out of sight then.
+    if (const int list = CoversShownWhole(); list > 0)
+        return list;
+    int wall = 0;
     for (const QPointer<ui::TImage>& c : std::as_const(DVDCovers.Cover))
-        n += c ? 1 : 0;
-    for (const QPointer<ui::TImage>& c : std::as_const(ActorCrewCovers))
-        n += c ? 1 : 0;
-    return n;
+        wall += c ? 1 : 0;
+    return wall;
 }
 
 void ReleaseBrowseMemory()
 {
     CoverPictureCache().KeepNewest(CoverControlCount() + kRestCoverMargin);
+    LetGoOfCoversOutOfSight();
     KeepNextRowsReady();
     ui::ReleaseUnshownCopies();
     ScaleWallNeighboursAhead();

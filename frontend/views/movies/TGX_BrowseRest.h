@@ -13,7 +13,8 @@ constexpr int kRestCoverMargin = 11;
 // Watches the application's input and runs ReleaseBrowseMemory when it has been still for
 // kBrowseRestMs (later while a key is still being handled). Main thread; once.
 void WatchForBrowseRest();
-// The cover controls that exist now (the wall's cells and the title list's covers).
+// The covers in sight whose pictures may be composed again: those of the open title list not
+// stacked above its focus, else the wall's cells.
 int CoverControlCount();
 // Keeps the decoded cover pictures of the covers on screen (plus the margin) and the title list's
 // covers composed for the rows next to the screen, lets go of the scaled copies of hidden

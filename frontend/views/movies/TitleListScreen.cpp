@@ -57,6 +57,8 @@ struct tListState
     QStringList ReadyOrder;
 };
 constexpr int kReadyCovers = 24;
+// Spare cover controls kept at rest: two rows.
+constexpr qsizetype kRestSpareCovers = 12;
 tListState ListState;
 const tGlobalsResetRegistrar ListStateRegistrar{[] { ListState = tListState{}; }};
 
@@ -122,15 +124,21 @@ QImage TakeReady(const QString& Inputs)
     return ListState.Ready.take(Inputs);
 }
 
+// A cover control out of sight and out of name look-ups at once, freed later (a handler of it
+// may still be running).
+void DropCover(ui::TImage* c)
+{
+    c->SetVisible(false);
+    c->SetName(QString());
+    c->deleteLater();
+}
+
 void DropCovers()
 {
     for (const QList<QPointer<ui::TImage>>* list : {&ActorCrewCovers, &ListState.Spare})
         for (const QPointer<ui::TImage>& c : *list)
-            if (c) {
-                c->SetVisible(false);
-                c->SetName(QString());
-                c->deleteLater();
-            }
+            if (c)
+                DropCover(c);
     ActorCrewCovers.clear();
     ListState.Spare.clear();
 }
@@ -143,6 +151,18 @@ bool RowOnScreen(int H, int Row, int Offset)
     return y < 1080 && y + H + H / 4 > 0;
 }
 
+// The control of cover K is made spare; its cover is kept ready.
+void SpareCover(int K)
+{
+    QPointer<ui::TImage>& c = ActorCrewCovers[K];
+    c->SetVisible(false);
+    KeepReady(ListState.ComposedFrom.at(K), c->Bitmap());
+    c->SetBitmap(QImage());
+    ListState.Spare.append(c);
+    c = nullptr;
+    ListState.ComposedFrom[K].clear();
+}
+
 // A list has cover controls only for the rows that can be on screen before or after the move
 // from Offset to NewOffset (a list of thousands of titles would otherwise make thousands of
 // controls and pictures); the controls of rows that leave are handed to rows that come on.
@@ -150,16 +170,8 @@ void PlaceCoverControls(ui::TImage* Page, int Count, int H, int Offset, int NewO
 {
     for (int k = 0; k < Count; ++k) {
         const int row = k / 6;
-        const bool wanted = RowOnScreen(H, row, Offset) || RowOnScreen(H, row, NewOffset);
-        QPointer<ui::TImage>& c = ActorCrewCovers[k];
-        if (!wanted && c) {
-            c->SetVisible(false);
-            KeepReady(ListState.ComposedFrom.at(k), c->Bitmap());
-            c->SetBitmap(QImage());
-            ListState.Spare.append(c);
-            c = nullptr;
-            ListState.ComposedFrom[k].clear();
-        }
+        if (ActorCrewCovers.at(k) && !RowOnScreen(H, row, Offset) && !RowOnScreen(H, row, NewOffset))
+            SpareCover(k);
     }
     for (int k = 0; k < Count; ++k) {
         const int row = k / 6;
@@ -309,6 +321,35 @@ void KeepNextRowsReady()
     for (qsizetype i = ListState.ReadyOrder.size() - 1; i >= 0; --i)
         if (!next.contains(ListState.ReadyOrder.at(i)))
             ListState.Ready.remove(ListState.ReadyOrder.takeAt(i));
+}
+
+int CoversShownWhole()
+{
+    // The rows above the offset lie stacked at the top, each showing a strip: their covers stay
+    // composed while they are stacked.
+    int n = 0;
+    for (int k = std::max(CoverRowOffset, 0) * 6; k < ActorCrewCovers.size(); ++k)
+        if (const ui::TImage* c = ActorCrewCovers.at(k); c && c->isVisible() && c->Y() < 1080)
+            ++n;
+    return n;
+}
+
+void LetGoOfCoversOutOfSight()
+{
+    // A move keeps the controls of the rows it showed before it (a jump back up a long list,
+    // all the rows that were stacked): those out of sight now, and not wanted by a move of one
+    // row from here (its cover as drawn is kept for that), are made spare.
+    const int H = CoverProfile.Height, o = CoverRowOffset;
+    if (ActorCrewCovers.size() == ActorCrewTitles.size() && ListState.ComposedFrom.size() == ActorCrewCovers.size())
+        for (int k = 0; k < ActorCrewCovers.size(); ++k)
+            if (const ui::TImage* c = ActorCrewCovers.at(k); c && (c->Y() >= 1080 || c->Y() + c->Height() <= 0) &&
+                !RowOnScreen(H, k / 6, o) && !RowOnScreen(H, k / 6, o + 1) && !RowOnScreen(H, k / 6, std::max(o - 1, 0)))
+                SpareCover(k);
+    // Every stacked row has controls: coming back up a long list leaves hundreds of them
+    // spare, while the next move brings at most one row on.
+    while (ListState.Spare.size() > kRestSpareCovers)
+        if (const QPointer<ui::TImage> c = ListState.Spare.takeFirst())
+            DropCover(c);
 }
 
 void FreeActorCrewCovers()

@@ -64,3 +64,8 @@ void FreeActorCrewCovers();
 // Lets go of the covers composed ahead for rows that left the screen, keeping those of the rows
 // next to it (what a move from here needs). Main thread.
 void KeepNextRowsReady();
+// The open list's covers in sight whole (not stacked above the focus).
+int CoversShownWhole();
+// Makes the cover controls of rows off screen spare (their covers ready for KeepNextRowsReady to
+// sort out) and lets go of the spare ones beyond those a move from here brings on. Main thread.
+void LetGoOfCoversOutOfSight();

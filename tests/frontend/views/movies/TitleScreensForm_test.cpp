@@ -11,6 +11,8 @@
 #include "frontend/views/movies/TGX_TitleScreensLogic.h"
 #include "frontend/views/movies/TGX_TitleScreensVars.h"
 #include "frontend/views/movies/TitleListScreen.h"
+#include "frontend/views/movies/TGX_BrowseRest.h"
+#include "frontend/views/common/TGX_PictureCache.h"
 #include "platform/PathMap.h"
 #include "platform/Pump.h"
 #include "shared/TGX_Translations.h"
@@ -552,6 +554,86 @@ TEST_F(PersonList, AJumpOfSeveralRowsEndsWhereTheListDrawnAfreshShowsIt)
         ASSERT_TRUE(moved == form->Grab()) << m[0] << "->" << m[1];
     }
     Shot("person_list_after_jumps");
+}
+
+TEST_F(PersonList, AtRestAfterALongBrowseOnlyTheCoversInSightAndTheNextMovesAreKept)
+{
+    Build(150);
+    tTitleListScreen* list = form->FindScreen<tTitleListScreen>();
+    list->Show();
+    form->show();
+    // Down to row 20 (the rows above stack at the top, each with its cover), then back up in
+    // two jumps (as held keys go): the stacked rows' controls are left spare.
+    for (int to = 6; to <= 120; to += 6) {
+        PrevACIndex = ACIndex;
+        ACIndex = to;
+        list->Show();
+    }
+    for (int to : {60, 13}) {
+        PrevACIndex = ACIndex;
+        ACIndex = to;
+        list->Show();
+    }
+    auto coverControls = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int n = 0;
+        for (const QGraphicsItem* kid : Named("FanArt_Image_ActorCrewDetail")->childItems())
+            if (const auto* c = dynamic_cast<const ui::TImage*>(kid); c && c->Name().startsWith("Cover_"))
+                ++n;
+        return n;
+    };
+    auto present = [] {
+        int n = 0;
+        for (const auto& c : ActorCrewCovers)
+            n += c ? 1 : 0;
+        return n;
+    };
+    // The jump kept the controls of the rows it showed before (stacked then, below the screen
+    // now) with their covers, and left the others spare.
+    ASSERT_GT(present(), 60);
+    ASSERT_GE(coverControls(), present() + 60);
+    const QImage before = form->Grab();
+    const tSnapshot shown = Snap();
+
+    ReleaseBrowseMemory();
+
+    // The controls of the rows in sight stay with the row a move down brings on (its cover as
+    // drawn ready), and two rows of spare ones; the screen shows what it showed.
+    EXPECT_EQ(present(), 30); // rows 0 to 4
+    EXPECT_EQ(coverControls(), present() + 12);
+    EXPECT_TRUE(form->Grab() == before);
+    const tSnapshot kept = Snap();
+    for (int k = 0; k < kept.Pictures.size(); ++k)
+        ASSERT_TRUE(kept.Pictures[k] == shown.Pictures[k]) << "cover " << k;
+    // The decoded pictures kept are those of the covers in sight whole: not the wall's cells
+    // under the list, nor the covers stacked at the top (row 0, at offset 1).
+    EXPECT_EQ(CoversShownWhole(), 18);
+    EXPECT_EQ(CoverControlCount(), 18);
+    EXPECT_LE(CoverPictureCache().Count(), 18 + kRestCoverMargin);
+
+    // The moves from here still show what a full rebuild shows: down (a row comes on), and
+    // a jump down (spare controls run out and new ones are made).
+    for (const auto& m : {std::pair{13, 19}, std::pair{19, 85}}) {
+        const int offsetBefore = CoverRowOffset;
+        PrevACIndex = m.first;
+        ACIndex = m.second;
+        list->Show();
+        const tSnapshot moved = Snap();
+        FreeActorCrewCovers();
+        PrevACIndex = m.first;
+        ACIndex = m.second;
+        CoverRowOffset = offsetBefore;
+        list->Show();
+        const tSnapshot fresh = Snap();
+        ASSERT_EQ(moved.Bounds, fresh.Bounds) << m.first << "->" << m.second;
+        for (int k = 0; k < moved.Pictures.size(); ++k)
+            ASSERT_TRUE(moved.Pictures[k] == fresh.Pictures[k]) << m.first << "->" << m.second << " cover " << k;
+        ReleaseBrowseMemory();
+    }
+
+    // A hidden list has no covers in sight.
+    Named("FanArt_Image_ActorCrewDetail")->SetVisible(false);
+    EXPECT_EQ(CoversShownWhole(), 0);
 }
 
 TEST_F(PersonList, RowsSlideAndStack)
