@@ -1029,7 +1029,7 @@ int ReadThreads()
 bool ReadsInParts(const TTypeInfo* ti)
 {
     const TTypeInfo* et = ti->elType;
-    return et->HasManaged && !QueltDynamicDetail::IsUnsupportedKind(et->Kind) && ti->Ops.New && ti->Ops.Delete && ti->Ops.AppendMoved;
+    return et->HasManaged && !QueltDynamicDetail::IsUnsupportedKind(et->Kind) && ti->Ops.Room && ti->Ops.Make && ti->Ops.TakeMade;
 }
 
 // Whether a value of type ti holds, outside any dynamic array, an array that may be read in
@@ -1068,14 +1068,16 @@ struct ArrayPart
     std::vector<char> copy; // the part's bytes, for a stream read through its window
     const char* begin = nullptr;
     qint64 size = 0;
-    qint64 beyond = 0; // the stream's bytes after the part
-    qint64 count = 0;  // elements; the last is cut short when the walk met a fault in it
-    void* list = nullptr;
+    qint64 beyond = 0;    // the stream's bytes after the part
+    qint64 count = 0;     // elements; the last is cut short when the walk met a fault in it
+    char* into = nullptr; // the place of the part's first element in the array's room
     std::exception_ptr fault;
 };
 
-// Decodes the parts of one array on threads of their own as the walk hands them over; the
-// walking thread decodes what is left once its walk ends.
+// Decodes the parts of one array on threads of their own as the walk hands them over, each
+// into its elements' places in the array's room (made there first, so the threads share the
+// making and first touches of the array's memory); the walking thread decodes what is left
+// once its walk ends.
 class PartDecoders
 {
 public:
@@ -1089,13 +1091,7 @@ public:
             // fewer threads: the walking thread decodes the rest
         }
     }
-    ~PartDecoders()
-    {
-        Finish();
-        for (const std::unique_ptr<ArrayPart>& part : parts_)
-            if (part->list)
-                ti_->Ops.Delete(part->list);
-    }
+    ~PartDecoders() { Finish(); }
     PartDecoders(const PartDecoders&) = delete;
     PartDecoders& operator=(const PartDecoders&) = delete;
 
@@ -1172,11 +1168,10 @@ private:
     {
         const TTypeInfo* et = ti_->elType;
         try {
-            part.list = ti_->Ops.New();
             Reader r{part.begin, part.begin + part.size, &texts};
             r.beyond = part.beyond;
-            ti_->Ops.SetLength(part.list, qsizetype(part.count));
-            char* p = static_cast<char*>(ti_->Ops.Data(part.list));
+            char* p = part.into;
+            ti_->Ops.Make(p, qsizetype(part.count));
             for (qint64 i = 0; i < part.count; ++i, p += et->NativeSize)
                 ReadValue(r, p, et, inner_);
             if (r.p != r.end)
@@ -1202,14 +1197,36 @@ private:
 
 // Reads the count elements of the array v (empty) in parts: this thread walks the lengths and
 // hands each part over as soon as its bytes are there, so a stream still arriving is decoded
-// as it comes. The result, and the first fault in the array's order, are those of a read in
-// one piece; after a fault v holds the elements of the parts before the faulty one.
+// as it comes. The array gets room for its count elements first and each part is made and
+// decoded in its own places, so nothing is moved once the parts are done. The result, and the first fault in the
+// array's order, are those of a read in one piece; after a fault v holds the elements of the
+// parts before the faulty one.
 void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, const Opts& o)
 {
     ++g_arraysReadInParts;
     const TTypeInfo* et = ti->elType;
     Opts inner = o;
     inner.inParts = false;
+    void* first = nullptr;
+    void* const room = ti->Ops.Room(qsizetype(count), first);
+    char* const elements = static_cast<char*>(first);
+    // Once the decoders have ended (whatever ends the walk), the array holds every element
+    // made in its room: those of the parts handed over.
+    struct TakeMade
+    {
+        void* v;
+        const TTypeInfo* ti;
+        void* room;
+        qint64 handed = 0;
+        bool taken = false;
+        void Take()
+        {
+            if (!taken)
+                ti->Ops.TakeMade(room, v, qsizetype(handed));
+            taken = true;
+        }
+        ~TakeMade() { Take(); }
+    } made{v, ti, room};
     PartDecoders decoders(ti, inner, r.texts, ReadThreads() - 1, r.Left());
     std::exception_ptr walkFault;
     struct EndCapture
@@ -1237,6 +1254,7 @@ void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, con
     };
     for (qint64 i = 0; i < count && !walkFault;) {
         auto part = std::make_unique<ArrayPart>();
+        part->into = elements + i * et->NativeSize;
         const char* const from = r.p;
         const auto walked = [&] {
             return r.window ? qint64(part->copy.size()) + (r.captureFrom ? r.p - r.captureFrom : 0) : r.p - from;
@@ -1259,16 +1277,25 @@ void ReadArrayInParts(Reader& r, void* v, const TTypeInfo* ti, qint64 count, con
             ++part->count;
         }
         endPart(*part, from);
+        const qint64 elementsOfPart = part->count;
         decoders.Add(std::move(part));
+        made.handed += elementsOfPart;
     }
     decoders.Finish();
+    made.Take();
+    qint64 kept = 0;
+    std::exception_ptr fault = walkFault;
     for (const std::unique_ptr<ArrayPart>& part : decoders.Parts()) {
-        if (part->fault)
-            std::rethrow_exception(part->fault);
-        ti->Ops.AppendMoved(v, part->list, qsizetype(count));
+        if (part->fault) {
+            fault = part->fault;
+            break;
+        }
+        kept += part->count;
     }
-    if (walkFault)
-        std::rethrow_exception(walkFault);
+    if (kept != made.handed)
+        ti->Ops.SetLength(v, qsizetype(kept));
+    if (fault)
+        std::rethrow_exception(fault);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -129,10 +130,13 @@ struct TDynArrayOps
     void (*SetLength)(void* list, qsizetype count) = nullptr;
     void* (*Data)(void* list) = nullptr; // detaches
     const void* (*CData)(const void* list) = nullptr;
-    void* (*New)() = nullptr; // a new empty list
-    void (*Delete)(void* list) = nullptr;
-    // Moves every element of from to the end of list, which first gets room for total elements.
-    void (*AppendMoved)(void* list, void* from, qsizetype total) = nullptr;
+    // Room for n elements of a list, none made yet: a handle of the room, and first the place
+    // of its first element.
+    void* (*Room)(qsizetype n, void*& first) = nullptr;
+    // Makes n default elements at first, in a room.
+    void (*Make)(void* first, qsizetype n) = nullptr;
+    // The list (empty) takes the room with its first n elements, all made; the handle ends.
+    void (*TakeMade)(void* room, void* list, qsizetype n) = nullptr;
 };
 
 // The descriptor of one stored type.
@@ -249,17 +253,21 @@ struct TQDListOps
     }
     static void* Data(void* l) { return static_cast<QList<T>*>(l)->data(); }
     static const void* CData(const void* l) { return static_cast<const QList<T>*>(l)->constData(); }
-    static void* New() { return new QList<T>; }
-    static void Delete(void* l) { delete static_cast<QList<T>*>(l); }
-    static void AppendMoved(void* l, void* from, qsizetype total)
+    // (the room is reserved as a list's reserve() reserves it)
+    static void* Room(qsizetype n, void*& first)
     {
-        auto* list = static_cast<QList<T>*>(l);
-        auto* source = static_cast<QList<T>*>(from);
-        if (total > list->capacity())
-            list->reserve(total);
-        for (T& element : *source)
-            list->append(std::move(element));
-        source->clear();
+        auto* room = new QArrayDataPointer<T>(QTypedArrayData<T>::allocate(n));
+        if (room->d_ptr())
+            (*room)->setFlag(QArrayData::CapacityReserved);
+        first = room->data();
+        return room;
+    }
+    static void Make(void* first, qsizetype n) { std::uninitialized_value_construct_n(static_cast<T*>(first), n); }
+    static void TakeMade(void* room, void* l, qsizetype n)
+    {
+        std::unique_ptr<QArrayDataPointer<T>> taken(static_cast<QArrayDataPointer<T>*>(room));
+        taken->size = n;
+        *static_cast<QList<T>*>(l) = QList<T>(std::move(*taken));
     }
 };
 
@@ -275,7 +283,7 @@ struct TQDType<QList<T>>
             ti->NativeSize = sizeof(QList<T>);
             ti->elType = TQDType<T>::Get();
             ti->Ops = {&TQDListOps<T>::Length, &TQDListOps<T>::SetLength, &TQDListOps<T>::Data, &TQDListOps<T>::CData,
-                &TQDListOps<T>::New, &TQDListOps<T>::Delete, &TQDListOps<T>::AppendMoved};
+                &TQDListOps<T>::Room, &TQDListOps<T>::Make, &TQDListOps<T>::TakeMade};
             return QueltDynamicDetail::Finish(ti);
         }();
         return info;
