@@ -195,6 +195,20 @@ bool EveryPixelOpaque(const QImage& image)
     return true;
 }
 
+// The pixels of Picture (opaque in every one) marked as a picture without alpha, without a
+// copy: a picture drawn at its own size (a whole-screen background) keeps its format and its
+// pixels are not copied for the mark. The view keeps the pixels it reads; a change to either
+// picture goes to a copy of its own.
+QImage OpaqueView(const QImage& picture)
+{
+    auto* kept = new QImage(picture);
+    QImage view(
+        kept->constBits(), kept->width(), kept->height(), kept->bytesPerLine(), QImage::Format_RGB32,
+        [](void* info) { delete static_cast<QImage*>(info); }, kept);
+    view.setDevicePixelRatio(picture.devicePixelRatio());
+    return view;
+}
+
 // Bitmap scaled to Size in the format the painter copies without converting.
 QImage ScaledForDrawing(const QImage& bitmap, QSize size)
 {
@@ -205,9 +219,12 @@ QImage ScaledForDrawing(const QImage& bitmap, QSize size)
     // A copy opaque in every pixel is marked as one without alpha (the same bits): it is then
     // drawn as a copy of its lines instead of blended pixel by pixel over what lies under it,
     // which gives the same pixels.
-    // (a copy still shared with the picture is detached first: the picture keeps its format)
-    if (drawn.format() == QImage::Format_ARGB32_Premultiplied && EveryPixelOpaque(drawn))
-        drawn.reinterpretAsFormat(QImage::Format_RGB32);
+    if (drawn.format() == QImage::Format_ARGB32_Premultiplied && EveryPixelOpaque(drawn)) {
+        if (drawn.isDetached())
+            drawn.reinterpretAsFormat(QImage::Format_RGB32);
+        else
+            drawn = OpaqueView(drawn);
+    }
     return drawn;
 }
 

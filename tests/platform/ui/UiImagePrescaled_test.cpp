@@ -862,8 +862,9 @@ TEST(ImagePrescaled, APageUnderItsOpaqueCoversShowsWhatDrawingItWholeShows)
 }
 
 // A picture with an alpha channel that is opaque in every pixel draws exactly the pixels of its
-// copy scaled and blended over what lies under it, at full opacity and faded; a transparent
-// corner in such a picture still shows the background.
+// copy scaled and blended over what lies under it, at full opacity and faded, scaled and at its
+// own size (then drawn from its own pixels), and the picture keeps its alpha channel; a
+// transparent corner in such a picture still shows the background.
 TEST(ImagePrescaled, AnOpaquePictureWithAnAlphaChannelDrawsAsItsBlendedCopy)
 {
     TForm form("OpaqueAlphaForm");
@@ -879,6 +880,8 @@ TEST(ImagePrescaled, AnOpaquePictureWithAnAlphaChannelDrawsAsItsBlendedCopy)
     back->SetBitmap(red);
 
     const QImage opaque = Pattern(400, 300, false).convertToFormat(QImage::Format_ARGB32);
+    // (as a picture read from a file is kept when every pixel is opaque)
+    const QImage premultiplied = Pattern(400, 300, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage corner = opaque.copy();
     for (int y = 260; y < 300; ++y)
         for (int x = 360; x < 400; ++x)
@@ -888,13 +891,17 @@ TEST(ImagePrescaled, AnOpaquePictureWithAnAlphaChannelDrawsAsItsBlendedCopy)
         const char* Name;
         const QImage& Picture;
         double Opacity;
+        QSize Size;
     };
-    const tCase cases[] = {{"Opaque", opaque, 1.0}, {"OpaqueFaded", opaque, 0.5}, {"Corner", corner, 1.0}};
+    const tCase cases[] = {{"Opaque", opaque, 1.0, {200, 150}}, {"OpaqueFaded", opaque, 0.5, {200, 150}}, {"Corner", corner, 1.0, {200, 150}},
+        {"OpaqueOwnSize", opaque, 1.0, {400, 300}}, {"PremultipliedOwnSize", premultiplied, 1.0, {400, 300}},
+        {"PremultipliedOwnSizeFaded", premultiplied, 0.5, {400, 300}}};
     QList<TImage*> images;
     int n = 0;
     for (const tCase& c : cases) {
         auto* i = new TImage(layout, QString::fromLatin1(c.Name));
-        i->SetBounds(100 + 400 * n++, 100, 200, 150); // scaled to half its size
+        i->SetBounds(20 + 420 * (n % 4), 100 + 500 * (n / 4), c.Size.width(), c.Size.height());
+        ++n;
         i->SetWrapMode(TImageWrapMode::Stretch);
         i->SetBitmap(c.Picture);
         i->SetOpacity(c.Opacity);
@@ -909,17 +916,18 @@ TEST(ImagePrescaled, AnOpaquePictureWithAnAlphaChannelDrawsAsItsBlendedCopy)
     const QImage shown = OnScreen(form);
     for (int k = 0; k < images.size(); ++k) {
         // the picture scaled once, with its alpha channel, blended over the background
-        QImage expected(200, 150, QImage::Format_RGB32);
+        QImage expected(cases[k].Size, QImage::Format_RGB32);
         expected.fill(qRgb(255, 0, 0));
         QPainter p(&expected);
         p.setOpacity(cases[k].Opacity);
         p.drawImage(0, 0,
-            cases[k].Picture.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            cases[k].Picture.scaled(cases[k].Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         p.end();
         const QImage at = shown.copy(images[k]->sceneBoundingRect().toRect());
         ASSERT_EQ(at.size(), expected.size());
         const tDiff d = Compare(at, expected.convertToFormat(QImage::Format_ARGB32), 0);
         EXPECT_EQ(d.Off, 0) << cases[k].Name << ", max " << d.Max;
+        EXPECT_TRUE(images[k]->Bitmap().hasAlphaChannel()) << cases[k].Name;
     }
     // (the faded one shows the background through, the corner shows it alone)
     EXPECT_GT(qRed(shown.pixel(images[1]->sceneBoundingRect().center().toPoint())), 100);
