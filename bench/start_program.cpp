@@ -14,9 +14,11 @@
 // previous main, say) the same way, in turns with this build's. Medians per build, of the
 // times and of each run's ratio to its own find; the load average with every run.
 // --frames=DIR keeps the screen of each frame of the second starts (a look at what a start
-// shows).
+// shows). --session-bus gives the programs a desktop session's message bus (a dbus-daemon of
+// the benchmark's own), as a user's session has one: without it the toolkit's accessibility
+// bridge waits at every start for the message bus library's attempt to start a bus.
 //
-//   bench_start_program [--runs=N] [--titles=N] [--screen=WxH] [--reference=BUILD_DIR] [--frames=DIR]
+//   bench_start_program [--runs=N] [--titles=N] [--screen=WxH] [--reference=BUILD_DIR] [--frames=DIR] [--session-bus]
 #include "bench/ProcStats.h"
 #include "bench/XFrames.h"
 #include "platform/Pump.h"
@@ -250,6 +252,7 @@ void PrintRatio(const char* what, const std::vector<double>& ms, const std::vect
 int main(int argc, char** argv)
 {
     int runs = 3, titles = 10000;
+    bool withSessionBus = false;
     QString screen = QStringLiteral("1920x1080"), reference, frames;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0)
@@ -262,6 +265,8 @@ int main(int argc, char** argv)
             reference = QFileInfo(QString::fromLocal8Bit(argv[i] + 12)).absoluteFilePath();
         else if (std::strncmp(argv[i], "--frames=", 9) == 0)
             frames = QString::fromLocal8Bit(argv[i] + 9);
+        else if (std::strcmp(argv[i], "--session-bus") == 0)
+            withSessionBus = true;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -301,9 +306,23 @@ int main(int argc, char** argv)
         }
     }
     const QString movies = library.file(QStringLiteral("lib/Movies"));
-    std::printf("== a start and a first import on the user's clock (from the execve), Xvfb %s, %d titles, %ld cores, load "
+    QProcess sessionBus;
+    QString busAddress;
+    if (withSessionBus) {
+        sessionBus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QElapsedTimer waited;
+        waited.start();
+        while (sessionBus.waitForStarted(10000) && !sessionBus.canReadLine() && waited.elapsed() < 10000)
+            sessionBus.waitForReadyRead(1000);
+        busAddress = QString::fromUtf8(sessionBus.readLine()).trimmed();
+        if (busAddress.isEmpty()) {
+            std::printf("no session bus: dbus-daemon gave no address\n");
+            return 1;
+        }
+    }
+    std::printf("== a start and a first import on the user's clock (from the execve), Xvfb %s, %d titles, %s, %ld cores, load "
                 "average %.2f\n",
-        qPrintable(screen), titles, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
+        qPrintable(screen), titles, withSessionBus ? "a session bus" : "no session bus", sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
     std::fflush(stdout);
 
     std::vector<double> finds;
@@ -319,6 +338,8 @@ int main(int argc, char** argv)
             TgxProgramRun run;
             run.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             run.env.insert(QStringLiteral("DISPLAY"), xvfb.Display());
+            if (!busAddress.isEmpty())
+                run.env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
             Prepare(run, build, movies);
             const tStart first = FollowStart(run, x, rows, false, QString(), QString());
             StopProgram(run);
@@ -348,6 +369,12 @@ int main(int argc, char** argv)
         PrintRatio("second start, from exec to its first frame", f.first, f.finds);
         PrintRatio("second start, from exec to the wall's frame", f.wall, f.finds);
         PrintRatio("second start, from exec to the snapshot", f.second, f.finds);
+    }
+    if (withSessionBus) {
+        sessionBus.terminate();
+        if (!sessionBus.waitForFinished(5000))
+            sessionBus.kill();
+        sessionBus.waitForFinished(5000);
     }
     return 0;
 }
