@@ -58,6 +58,35 @@ double RssAnonMiB()
     return kb / 1024.0;
 }
 
+// Pictures scaled on a worker of the pool, then freed (40 MiB): their room stays at the end
+// of the worker's heap, within the room kept for the next ones.
+void FillAndFreeOnAPoolWorker()
+{
+    QThreadPool::globalInstance()->start([] {
+        std::vector<void*> pictures;
+        for (int i = 0; i < 40; ++i) pictures.push_back(Touched(std::size_t(1) << 20));
+        while (!pictures.empty()) {
+            std::free(pictures.back());
+            pictures.pop_back();
+        }
+    });
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// Rests of the program (at most 20) until the workers' room goes back: the resident memory
+// after them. On a loaded machine a pool thread may come late to its turn and keep its room
+// until the next rest, so the program releases again at each rest, and so does this.
+double RestsUntilTheWorkersGiveBack(double kept)
+{
+    double now = kept;
+    for (int rest = 0; rest < 20 && now >= kept - 12; ++rest) {
+        ReleaseFreeMemoryOfWorkers();
+        QThreadPool::globalInstance()->waitForDone();
+        now = RssAnonMiB();
+    }
+    return now;
+}
+
 } // namespace
 
 TEST(OneHeap, WhatAnotherThreadFreedGoesBackToTheSystem)
@@ -94,27 +123,10 @@ TEST(MemoryRelease, WhatPoolWorkersFreedGoesBackToTheSystem)
         {
             ReturnLargeBlocksWhenFreed();
             const double before = RssAnonMiB();
-            // Pictures scaled on a worker of the pool, then freed: their room stays at the end
-            // of the worker's heap, within the room kept for the next ones.
-            QThreadPool::globalInstance()->start([] {
-                std::vector<void*> pictures;
-                for (int i = 0; i < 40; ++i) pictures.push_back(Touched(std::size_t(1) << 20));
-                while (!pictures.empty()) {
-                    std::free(pictures.back());
-                    pictures.pop_back();
-                }
-            });
-            QThreadPool::globalInstance()->waitForDone();
+            FillAndFreeOnAPoolWorker();
             ReleaseFreeMemory();
             const double kept = RssAnonMiB();
-            // On a loaded machine a pool thread may come late to its turn and keep its room
-            // until the next rest: the program releases again at each rest, and so does this.
-            double after = kept;
-            for (int rest = 0; rest < 20 && after >= kept - 12; ++rest) {
-                ReleaseFreeMemoryOfWorkers();
-                QThreadPool::globalInstance()->waitForDone();
-                after = RssAnonMiB();
-            }
+            const double after = RestsUntilTheWorkersGiveBack(kept);
             std::fprintf(stderr, "before %.1f MiB, kept by the worker %.1f MiB, after the release %.1f MiB\n", before, kept, after);
             // What the heap of the program's start gives back leaves the worker's room resident;
             // the release of the workers' heaps gives most of it back too.
@@ -130,33 +142,15 @@ TEST(MemoryRelease, WorkersKeepTheirRoomWhileAThreadBuildsInItsOwn)
     EXPECT_EXIT(
         {
             ReturnLargeBlocksWhenFreed();
-            QThreadPool::globalInstance()->start([] {
-                std::vector<void*> pictures;
-                for (int i = 0; i < 40; ++i) pictures.push_back(Touched(std::size_t(1) << 20));
-                while (!pictures.empty()) {
-                    std::free(pictures.back());
-                    pictures.pop_back();
-                }
-            });
-            QThreadPool::globalInstance()->waitForDone();
+            FillAndFreeOnAPoolWorker();
             ReleaseFreeMemory();
             const double kept = RssAnonMiB();
-            // Rests until the worker's room goes back (at most 20).
-            const auto rests = [kept] {
-                double now = kept;
-                for (int rest = 0; rest < 20 && now >= kept - 12; ++rest) {
-                    ReleaseFreeMemoryOfWorkers();
-                    QThreadPool::globalInstance()->waitForDone();
-                    now = RssAnonMiB();
-                }
-                return now;
-            };
             double during = 0;
             {
                 const tHeapRoomInUse building;
-                during = rests();
+                during = RestsUntilTheWorkersGiveBack(kept);
             }
-            const double after = rests();
+            const double after = RestsUntilTheWorkersGiveBack(kept);
             std::fprintf(stderr, "kept by the worker %.1f MiB, after the rests during the build %.1f MiB, after it %.1f MiB\n", kept, during, after);
             std::_Exit(during >= kept - 4 && after < kept - 12 ? 0 : 1);
         },

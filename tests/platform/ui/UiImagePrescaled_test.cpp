@@ -222,6 +222,22 @@ QList<TImage*> CellRow(TForm& form, const tCellRow& row)
     return cells;
 }
 
+// The row of cells in a window of its own, each cell given its picture and painted before
+// the next: what the window then shows. Copies of the pictures: the same ones would share the
+// copies drawn in another row.
+QImage RowSetOneByOne(const char* name, const tCellRow& shape, const QList<QImage>& pictures)
+{
+    TForm oneByOne(name);
+    const QList<TImage*> single = CellRow(oneByOne, shape);
+    oneByOne.show();
+    Settle();
+    for (int i = 0; i < single.size() && i < pictures.size(); ++i) {
+        single[i]->SetBitmap(pictures[i].copy());
+        Settle();
+    }
+    return OnScreen(oneByOne);
+}
+
 } // namespace
 
 // Cells that pass their pictures along at every key (the cover wall) draw each picture exactly
@@ -331,16 +347,7 @@ TEST(ImagePrescaled, PicturesScaledSideBySideDrawAsOnesScaledOneByOne)
     Settle();
     const QImage sideBySide = OnScreen(together);
 
-    TForm oneByOne("OneByOneRow");
-    const QList<TImage*> single = CellRow(oneByOne, shape);
-    oneByOne.show();
-    Settle();
-    // Copies of the pictures: the same ones would share the copies drawn in the other row.
-    for (int i = 0; i < kCells; ++i) {
-        single[i]->SetBitmap(pictures[i].copy());
-        Settle();
-    }
-    const QImage expected = OnScreen(oneByOne);
+    const QImage expected = RowSetOneByOne("OneByOneRow", shape, pictures);
     ASSERT_EQ(sideBySide.size(), expected.size());
     const tDiff d = Compare(sideBySide, expected, 0);
     EXPECT_EQ(d.Off, 0) << "max " << d.Max;
@@ -374,16 +381,7 @@ TEST(ImagePrescaled, APaintThatScalesNothingAheadDrawsNewPicturesAsOnesScaledOne
     Settle();
     const QImage drawn = OnScreen(told);
 
-    TForm oneByOne("OneByOneToldRow");
-    const QList<TImage*> single = CellRow(oneByOne, shape);
-    oneByOne.show();
-    Settle();
-    // Copies of the pictures: the same ones would share the copies drawn in the other row.
-    for (int i = 0; i < kCells; ++i) {
-        single[i]->SetBitmap(pictures[i].copy());
-        Settle();
-    }
-    const QImage expected = OnScreen(oneByOne);
+    const QImage expected = RowSetOneByOne("OneByOneToldRow", shape, pictures);
     ASSERT_EQ(drawn.size(), expected.size());
     const tDiff d = Compare(drawn, expected, 0);
     EXPECT_EQ(d.Off, 0) << "max " << d.Max;
