@@ -384,10 +384,9 @@ void tCoverWallScreen::ShiftDVDCovers(const QString& Direction)
 
 void ScaleWallNeighboursAhead()
 {
-    const int R = DVDCovers.Rows();
-    const ui::TImage* box = DVDCovers.Box;
-    if (R == 0 || !box || !box->isVisible() || TGXMode == Music || !IsGridRow(Row))
+    if (!WallShown())
         return;
+    const int R = DVDCovers.Rows();
     const int selected = WallSelectedCell(ItemIndex, R);
     const ui::TImage* enlarged = DVDCovers.Cell(selected);
     const ui::TImage* plain = DVDCovers.Cell(selected - R);
